@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tagdeck/display.h"
+
+namespace tagdeck {
+
+class clsTv2;
+
+// The control's one event: a save or strip reports its failure code through it.
+class ErrorEvent {
+ public:
+  using Handler = std::function<void(int16_t& Error)>;
+  int connect(Handler handler);
+  void disconnect(int connection);
+  void raise(int16_t code);
+
+ private:
+  std::vector<std::pair<int, Handler>> handlers_;
+  int next_ = 1;
+};
+
+// The RE3 control: call an operation with a path, then read the properties. Texts are UTF-8.
+class RE3 {
+ public:
+  RE3();
+  ~RE3();
+  RE3(const RE3&) = delete;
+  RE3& operator=(const RE3&) = delete;
+
+  bool TAGv1Exists = false;
+  std::string TAGv1Genre;
+  std::string TAGv1Title;
+  std::string TAGv1Artist;
+  std::string TAGv1Album;
+  std::string TAGv1Created;
+  std::string TAGv1Comment;
+  int16_t TAGv1GenreIndex = 0;
+  bool TAGv2Exists = false;
+  std::string TAGv2Track;
+  std::string TAGv2Genre;
+  std::string TAGv2Title;
+  std::string TAGv2Artist;
+  std::string TAGv2Album;
+  std::string TAGv2Created;
+  std::string TAGv2Comment;
+  std::string TAGv2Composer;
+  std::string TAGv2OriginalArtist;
+  std::string TAGv2Copyright;
+  std::string TAGv2Url;
+  std::string TAGv2EncodedBy;
+  int32_t WAVLenghtInSeconds = 0;
+  std::string WAVLenght;
+  int32_t WAVBitrate = 0;
+  int32_t WAVFrequency = 0;
+  int32_t WAVFileSizeInBytes = 0;
+  std::string WAVFileSize;
+  int32_t WAVChannels = 0;
+  int32_t WAVBits = 0;
+  int32_t Mp3FileSizeInBytes = 0;
+  std::string Mp3FileSize;
+  std::string Mp3FileLenghtInSeconds;
+  std::string Mp3FileLenght;
+  std::string Mp3Bitrate;
+  std::string Mp3Frequency;
+  std::string Mp3Channels;
+  std::string Mp3Copyright;
+  std::string Mp3CRC;
+  std::string Mp3Emphasis;
+  std::string Mp3Layer;
+  std::string Mp3MPEG;
+  std::string Mp3Original;
+
+  void ReadRE3(const std::string& FileName);
+  void RemoveRE3Tagv2();
+  void SaveRE3();
+  void ReadWAV(const std::string& FileName);  // raises RuntimeError
+
+  ErrorEvent sError;
+
+  const ControlDisplay& display() const noexcept { return m_display; }
+  void resize(int32_t width, int32_t height);  // as a host would; the control snaps back
+
+ private:
+  std::unique_ptr<clsTv2> m_oTv2;
+  std::string m_sFileName;
+  ControlDisplay m_display;
+};
+
+// Creates a control by its class identifier; nullptr for any other identifier.
+std::unique_ptr<RE3> createObject(const std::string& classId);
+inline constexpr const char* kRE3ClassId = "TagDeckOCX.RE3";
+
+}  // namespace tagdeck

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tagdeck {
+
+// Error numbers raised by calls; the texts are the system's own.
+enum ErrorNumber : int32_t {
+  errInvalidCall = 5,
+  errOverflow = 6,
+  errOutOfMemory = 7,
+  errSubscriptOutOfRange = 9,
+  errDivisionByZero = 11,
+  errTypeMismatch = 13,
+  errFileNotFound = 53,
+  errDeviceIO = 57,
+  errPermissionDenied = 70,
+  errPathFileAccess = 75,
+};
+
+// The standard description of an error number ("Overflow", "File not found" ...).
+std::string_view standardDescription(int32_t number);
+
+// The one runtime error of the library: a number, the routine that raised it, a description.
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int32_t number, std::string source = {}, std::string description = {});
+
+  int32_t number() const noexcept { return number_; }
+  const std::string& source() const noexcept { return source_; }
+  const std::string& description() const noexcept { return description_; }
+
+  // The same error raised again by another routine.
+  RuntimeError withSource(std::string source) const;
+
+ private:
+  int32_t number_;
+  std::string source_;
+  std::string description_;
+};
+
+[[noreturn]] void raise(int32_t number, std::string source = {});
+
+}  // namespace tagdeck

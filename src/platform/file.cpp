@@ -1,0 +1,98 @@
+#include "platform/file.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "tagdeck/error.h"
+
+namespace tagdeck::platform {
+
+File::File(const std::string& path, OpenMode mode, uint32_t permissions)
+    : fd_(fileSystem().open(path, mode, permissions)) {}
+
+File::~File() {
+  if (fd_ < 0) return;
+  try {
+    fileSystem().close(fd_);
+  } catch (...) {
+    // A destructor must not throw; callers that care call close().
+  }
+}
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    File discarded(std::move(*this));
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::size_t File::readAt(uint64_t offset, std::span<uint8_t> out) {
+  return fileSystem().readAt(fd_, offset, out);
+}
+
+std::vector<uint8_t> File::readZeroFilled(uint64_t offset, std::size_t count) {
+  std::vector<uint8_t> bytes(count, 0);
+  readAt(offset, bytes);
+  return bytes;
+}
+
+void File::writeAt(uint64_t offset, std::span<const uint8_t> in) { fileSystem().writeAt(fd_, offset, in); }
+
+uint64_t File::copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count) {
+  return fileSystem().copyRange(fd_, fromOffset, target.fd_, toOffset, count);
+}
+
+uint64_t File::length() { return fileSystem().length(fd_); }
+
+void File::flush() { fileSystem().flush(fd_); }
+
+void File::close() {
+  if (fd_ < 0) return;
+  fileSystem().close(std::exchange(fd_, -1));
+}
+
+uint64_t fileLength(const std::string& path) {
+  PathInfo info = fileSystem().query(path);
+  if (!info.regular) throw RuntimeError(errFileNotFound, "FileLen");
+  return info.size;
+}
+
+bool fileExists(const std::string& path) { return fileSystem().query(path).regular; }
+
+bool isReadOnly(const std::string& path) {
+  PathInfo info = fileSystem().query(path);
+  return info.regular && (info.permissions & S_IWUSR) == 0;
+}
+
+void resetAttributes(const std::string& path) {
+  PathInfo info = fileSystem().query(path);
+  if (!info.exists) throw RuntimeError(errFileNotFound, "SetAttr");
+  fileSystem().setPermissions(path, info.permissions | S_IWUSR);
+}
+
+void deleteFile(const std::string& path) { fileSystem().remove(path); }
+
+void forcedDelete(const std::string& path) {
+  // Unlinking needs no write permission on the file itself, only on its folder.
+  fileSystem().remove(path);
+}
+
+void renameInFolder(const std::string& path, const std::string& newName) {
+  fileSystem().rename(path, folderPart(path) + newName);
+}
+
+std::string folderPart(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string fileNamePart(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace tagdeck::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tagdeck::platform {
+
+// An open file of the current file system. The destructor closes it and never throws;
+// close() reports the error of closing.
+class File {
+ public:
+  File(const std::string& path, OpenMode mode, uint32_t permissions = 0666);
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  std::size_t readAt(uint64_t offset, std::span<uint8_t> out);
+  // count bytes from offset on; bytes past the end of the file read as zero.
+  std::vector<uint8_t> readZeroFilled(uint64_t offset, std::size_t count);
+  void writeAt(uint64_t offset, std::span<const uint8_t> in);
+  uint64_t copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count);
+  uint64_t length();
+  void flush();
+  void close();
+  bool isOpen() const noexcept { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The file-system helpers the library takes from the platform. Paths use "/" between folders.
+uint64_t fileLength(const std::string& path);  // error 53 when no regular file is there
+bool fileExists(const std::string& path);      // a regular file, links followed
+bool isReadOnly(const std::string& path);      // the owner-write permission bit is clear
+void resetAttributes(const std::string& path); // sets the owner-write bit, keeps the others
+void deleteFile(const std::string& path);
+void forcedDelete(const std::string& path);    // deletes read-only files too
+void renameInFolder(const std::string& path, const std::string& newName);
+
+// "/music/song.mp3" -> "/music/" and "song.mp3"; a path without "/" has an empty folder.
+std::string folderPart(const std::string& path);
+std::string fileNamePart(const std::string& path);
+
+}  // namespace tagdeck::platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tagdeck::platform {
+
+enum class OpenMode {
+  Read,       // an existing regular file, for reading
+  ReadWrite,  // an existing regular file, for reading and writing
+  CreateNew,  // a new file that must not exist yet; a link at the path is never followed
+};
+
+struct PathInfo {
+  bool exists = false;   // something is at the path (links followed)
+  bool regular = false;  // ... and it is a regular file
+  bool link = false;     // the path itself is a symbolic link
+  uint32_t permissions = 0;
+  uint64_t size = 0;
+};
+
+// Every system call the library makes goes through this seam, so a test can put a
+// file system in its place that fails on the N-th call.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int open(const std::string& path, OpenMode mode, uint32_t permissions) = 0;
+  // Reads up to out.size() bytes; fewer only at the end of the file.
+  virtual std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) = 0;
+  virtual void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) = 0;
+  // Copies count bytes between two open files without holding them in memory; returns
+  // the number copied, fewer only when the source ends first.
+  virtual uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) = 0;
+  virtual uint64_t length(int fd) = 0;
+  virtual void flush(int fd) = 0;
+  virtual void close(int fd) = 0;
+
+  virtual PathInfo query(const std::string& path) = 0;
+  virtual void setPermissions(const std::string& path, uint32_t permissions) = 0;
+  virtual void remove(const std::string& path) = 0;
+  virtual void rename(const std::string& from, const std::string& to) = 0;
+  virtual void flushFolder(const std::string& folder) = 0;
+  // The path of the file that a symbolic link finally names; any other path unchanged.
+  virtual std::string resolveLink(const std::string& path) = 0;
+};
+
+FileSystem& nativeFileSystem();
+
+// The file system in use; the native one unless a test has put another in its place.
+FileSystem& fileSystem();
+
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& replacement);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+// The library's error number for an errno value.
+int32_t errorNumberFromErrno(int error);
+
+}  // namespace tagdeck::platform

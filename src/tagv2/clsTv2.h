@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frames/clsF2.h"
+
+namespace tagdeck {
+
+// The twelve frames the tag engine models.
+enum eFrameId : int32_t {
+  fidTrack = 1,
+  fidTitle = 2,
+  fidArtist = 3,
+  fidAlbum = 4,
+  fidYear = 5,
+  fidGenre = 6,
+  fidComment = 7,
+  fidComposer = 8,
+  fidOriginalArtist = 9,
+  fidCopyright = 10,
+  fidUrl = 11,
+  fidEncodedBy = 12,
+};
+
+enum eFrameKind : int32_t { fkText = 1, fkUrl = 2, fkComment = 3, fkOther = 4 };
+
+// The RE3v2.3 tag engine: the frames of one file's tag, read from, written to and
+// stripped from the file. It never raises to its caller: writes and strips report
+// failure through IError (10).
+class clsTv2 {
+ public:
+  clsTv2();
+  ~clsTv2();
+  clsTv2(const clsTv2&) = delete;
+  clsTv2& operator=(const clsTv2&) = delete;
+
+  int16_t IError = 0;
+
+  bool hastag() const noexcept;
+  void readtag(const std::string& a_sfile);
+  void writetag(const std::string& a_sfile, bool a_bignorereadonly);
+  void removetag(const std::string& a_sfile, bool a_bignorereadonly);
+  std::string getframevalue(eFrameId a_eframeid) const;
+  void setframevalue(eFrameId a_eframeid, const std::string& a_sdata);
+
+  const clsF2& frames() const noexcept { return *m_oFrames; }
+
+ private:
+  // Filled in by the engine's implementation.
+};
+
+}  // namespace tagdeck
