@@ -4,26 +4,9 @@
 #include <string>
 
 #include "frames/clsF2.h"
+#include "tagv2/frame_ids.h"
 
 namespace tagdeck {
-
-// The twelve frames the tag engine models.
-enum eFrameId : int32_t {
-  fidTrack = 1,
-  fidTitle = 2,
-  fidArtist = 3,
-  fidAlbum = 4,
-  fidYear = 5,
-  fidGenre = 6,
-  fidComment = 7,
-  fidComposer = 8,
-  fidOriginalArtist = 9,
-  fidCopyright = 10,
-  fidUrl = 11,
-  fidEncodedBy = 12,
-};
-
-enum eFrameKind : int32_t { fkText = 1, fkUrl = 2, fkComment = 3, fkOther = 4 };
 
 // The RE3v2.3 tag engine: the frames of one file's tag, read from, written to and
 // stripped from the file. It never raises to its caller: writes and strips report
