@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "frames/clsF2.h"
 #include "tagv2/frame_ids.h"
+#include "tagv2/tag_layout.h"
 
 namespace tagdeck {
 
@@ -30,7 +33,17 @@ class clsTv2 {
   const clsF2& frames() const noexcept { return *m_oFrames; }
 
  private:
-  // Filled in by the engine's implementation.
+  void AddTextFrameFromBytes(const FrameHeaderRecord& a_record, std::span<const uint8_t> a_body);
+  void AddCommentFrameFromBytes(const FrameHeaderRecord& a_record, std::span<const uint8_t> a_body);
+  void AddUrlFrameFromBytes(const FrameHeaderRecord& a_record, std::span<const uint8_t> a_body);
+  void AddTextFrame(const std::string& a_scode, const std::string& a_svalue);
+  void AddCommentFrame(const std::string& a_scode, const std::string& a_svalue);
+  void AddUrlFrame(const std::string& a_scode, const std::string& a_svalue);
+  void AddFrameFromBytes(const FrameHeaderRecord& a_record, std::span<const uint8_t> a_body);
+  void AddFrame(eFrameKind a_ekind, const std::string& a_scode, const std::string& a_svalue);
+
+  std::unique_ptr<clsF2> m_oFrames;
+  bool m_bHasTag = false;
 };
 
 }  // namespace tagdeck
