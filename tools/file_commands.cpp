@@ -1,0 +1,149 @@
+// The commands that act on files: read, save, strip, wav, badge.
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "commands.h"
+#include "outcome.h"
+#include "platform/code_page.h"
+#include "properties.h"
+#include "tagdeck/display.h"
+#include "tagdeck/error.h"
+#include "tagdeck/surface.h"
+#include "control/genre_names.h"
+
+namespace tagdeck::cli {
+
+namespace {
+
+constexpr std::array kMp3Groups{PropertyGroup::RE3v1, PropertyGroup::RE3v2, PropertyGroup::MP3};
+constexpr std::array kWavGroups{PropertyGroup::WAV};
+
+// ReadRE3 absorbs every failure, so a path that names no file is caught here.
+bool isReadableFile(const std::string& file, Outcome& outcome) {
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(file, ignored)) return true;
+  printErrorLine(errFileNotFound, standardDescription(errFileNotFound), file);
+  outcome.fail();
+  return false;
+}
+
+void printRecord(const std::string& file, const RE3& control, bool json,
+                 std::span<const PropertyGroup> groups, bool& firstListing) {
+  if (json) {
+    std::cout << jsonLine(fileRecord(file, control)) << '\n';
+    return;
+  }
+  if (!firstListing) std::cout << '\n';
+  firstListing = false;
+  printListing(std::cout, file, control, groups);
+}
+
+struct Assignment {
+  const PropertyEntry* property;
+  Value value;
+};
+
+Assignment parseAssignment(const std::string& text) {
+  auto equals = text.find('=');
+  if (equals == std::string::npos) throw UsageError("expected NAME=VALUE, got: " + text);
+  std::string name = text.substr(0, equals);
+  const PropertyEntry* property = findProperty(std::string_view(name));
+  if (!property) throw UsageError("unknown property: " + name);
+  std::string reason;
+  auto value = valueFromText(property->type, std::string_view(text).substr(equals + 1), reason);
+  if (!value) throw UsageError("bad value for " + name + ": " + reason);
+  return {property, *value};
+}
+
+int parseGenre(const std::string& text) {
+  if (auto code = genreCode(text)) return *code;
+  int code = -1;
+  auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (text.empty() || error != std::errc{} || stop != text.data() + text.size() || code < 0 || code > 255)
+    throw UsageError("unknown genre: " + text + " (a genre name or a code 0-255)");
+  return code;
+}
+
+// The text of the one character whose code page byte is `code`.
+std::string genreCharacter(int code) {
+  return platform::ansiToUtf8(std::string(1, static_cast<char>(static_cast<unsigned char>(code))));
+}
+
+}  // namespace
+
+int readFiles(const std::vector<std::string>& files, bool json) {
+  Outcome outcome;
+  bool firstListing = true;
+  for (const std::string& file : files) {
+    if (!isReadableFile(file, outcome)) continue;
+    auto control = newControl();
+    if (runCall(outcome, file, [&] { control->ReadRE3(file); }))
+      printRecord(file, *control, json, kMp3Groups, firstListing);
+  }
+  return outcome.status();
+}
+
+int saveTags(const std::string& file, const std::optional<std::string>& genre,
+             const std::vector<std::string>& assignments) {
+  std::vector<Assignment> puts;
+  for (const std::string& text : assignments) puts.push_back(parseAssignment(text));
+  std::optional<int> genreCodeToSet;
+  if (genre) genreCodeToSet = parseGenre(*genre);
+
+  Outcome outcome;
+  auto control = newControl();
+  EventReporter events(*control, outcome);
+  if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
+  // The control writes the genre byte from TAGv1Genre, which a read leaves empty.
+  if (control->TAGv1Exists) control->TAGv1Genre = genreCharacter(control->TAGv1GenreIndex & 0xFF);
+  for (const Assignment& assignment : puts)
+    runCall(outcome, file, [&] { putProperty(*control, *assignment.property, assignment.value); });
+  if (genreCodeToSet) control->TAGv1Genre = genreCharacter(*genreCodeToSet);
+  runCall(outcome, file, [&] { control->SaveRE3(); });
+  return outcome.status();
+}
+
+int stripTag(const std::string& file) {
+  Outcome outcome;
+  auto control = newControl();
+  EventReporter events(*control, outcome);
+  if (runCall(outcome, file, [&] { control->ReadRE3(file); }))
+    runCall(outcome, file, [&] { control->RemoveRE3Tagv2(); });
+  return outcome.status();
+}
+
+int readWavFiles(const std::vector<std::string>& files, bool json) {
+  Outcome outcome;
+  bool firstListing = true;
+  auto control = newControl();
+  for (const std::string& file : files) {
+    if (runCall(outcome, file, [&] { control->ReadWAV(file); }))
+      printRecord(file, *control, json, kWavGroups, firstListing);
+  }
+  return outcome.status();
+}
+
+int drawBadge(const std::string& file, const std::optional<std::string>& outputPath) {
+  Outcome outcome;
+  if (!isReadableFile(file, outcome)) return outcome.status();
+  auto control = newControl();
+  if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
+  std::string svg = drawSvg(control->display());
+  if (!outputPath) {
+    std::cout << svg;
+    return outcome.status();
+  }
+  std::ofstream out(*outputPath, std::ios::binary | std::ios::trunc);
+  if (out) out << svg;
+  if (out) out.close();
+  if (!out) {
+    printErrorLine(errPathFileAccess, standardDescription(errPathFileAccess), *outputPath);
+    outcome.fail();
+  }
+  return outcome.status();
+}
+
+}  // namespace tagdeck::cli

@@ -1,0 +1,103 @@
+// The `tagdeck` command: parses the command line and hands over to one command.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "outcome.h"
+
+namespace {
+
+using tagdeck::cli::kFailure;
+using tagdeck::cli::kUsageError;
+
+int usageError(std::string reason) {
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::cerr << "tagdeck: " << reason << " (see tagdeck --help)\n";
+  return kUsageError;
+}
+
+struct Options {
+  std::vector<std::string> files;
+  std::string file;
+  bool json = false;
+  std::optional<std::string> genre;
+  std::optional<std::string> output;
+  std::vector<std::string> assignments;
+};
+
+// Declares the subcommands; the chosen one leaves its action in `action`.
+void declareCommands(CLI::App& app, Options& options, std::function<int()>& action) {
+  namespace cli = tagdeck::cli;
+
+  auto* read = app.add_subcommand("read", "Read the tags and MP3 facts of each file");
+  read->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
+  read->add_option("FILE", options.files, "MP3 files")->required();
+  read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json); }; });
+
+  auto* save = app.add_subcommand("save", "Set properties and save the tags into the file");
+  save->add_option("FILE", options.file, "MP3 file")->required();
+  save->add_option("--genre", options.genre, "RE3v1 genre: a name (any letter case) or a code 0-255");
+  save->add_option("NAME=VALUE", options.assignments, "Properties to put, in order");
+  save->footer("The file keeps its RE3v1 genre byte unless --genre is given.\n"
+               "Example: tagdeck save song.mp3 TAGv2Title=Intro TAGv1Title=Intro --genre Rock");
+  save->callback([&] { action = [&] { return cli::saveTags(options.file, options.genre, options.assignments); }; });
+
+  auto* strip = app.add_subcommand("strip", "Remove the RE3v2 tag from the file");
+  strip->add_option("FILE", options.file, "MP3 file")->required();
+  strip->callback([&] { action = [&] { return cli::stripTag(options.file); }; });
+
+  auto* wav = app.add_subcommand("wav", "Read the RIFF header facts of each WAV file");
+  wav->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
+  wav->add_option("FILE", options.files, "WAV files")->required();
+  wav->callback([&] { action = [&] { return cli::readWavFiles(options.files, options.json); }; });
+
+  auto* host = app.add_subcommand("host", "Drive one control with commands on standard input");
+  host->footer("Commands: call ReadRE3|SaveRE3|RemoveRE3Tagv2|ReadWAV [PATH], put NAME JSON, get NAME,\n"
+               "dump, new, resize W H, display. One JSON result line per command.");
+  host->callback([&] { action = [] { return cli::runHost(std::cin, std::cout); }; });
+
+  auto* typelib = app.add_subcommand("typelib", "Print the control's published surface");
+  typelib->callback([&] { action = [] { return cli::printTypeLibrary(); }; });
+
+  auto* genres = app.add_subcommand("genres", "Print the RE3v1 genre table");
+  genres->callback([&] { action = [] { return cli::printGenres(); }; });
+
+  auto* badge = app.add_subcommand("badge", "Draw the control's display for a file as SVG");
+  badge->add_option("FILE", options.file, "MP3 file")->required();
+  badge->add_option("-o,--output", options.output, "Write the SVG to this file instead of standard output");
+  badge->callback([&] { action = [&] { return cli::drawBadge(options.file, options.output); }; });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"tagdeck: reads and writes the tags of MP3 files and reports MP3 and WAV facts", "tagdeck"};
+  app.set_version_flag("--version", "tagdeck " TAGDECK_VERSION);
+  app.require_subcommand(1);
+  Options options;
+  std::function<int()> action;
+  declareCommands(app, options, action);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return usageError(error.what());
+  }
+
+  try {
+    return action();
+  } catch (const tagdeck::cli::UsageError& error) {
+    return usageError(error.what());
+  } catch (const std::exception& error) {
+    std::cerr << "tagdeck: " << error.what() << '\n';
+    return kFailure;
+  }
+}

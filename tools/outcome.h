@@ -1,0 +1,54 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tagdeck/RE3.h"
+
+namespace tagdeck::cli {
+
+// The exit statuses of the command.
+enum ExitStatus : int { kSuccess = 0, kFailure = 1, kUsageError = 2 };
+
+// A wrong command line: reported as one line, nothing done, status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whether anything the command did reported a failure.
+class Outcome {
+ public:
+  void fail() noexcept { failed_ = true; }
+  bool failed() const noexcept { return failed_; }
+  int status() const noexcept { return failed_ ? kFailure : kSuccess; }
+
+ private:
+  bool failed_ = false;
+};
+
+// "error <number>: <description>[: <path>]" on standard error.
+void printErrorLine(int32_t number, std::string_view description, std::string_view path);
+
+// Runs one call into the library; an error it raises becomes an error line and a failure.
+bool runCall(Outcome& outcome, std::string_view path, const std::function<void()>& call);
+
+// While alive, each sError event of the control is a stderr line "sError <code>" and a failure.
+class EventReporter {
+ public:
+  EventReporter(RE3& control, Outcome& outcome);
+  ~EventReporter();
+  EventReporter(const EventReporter&) = delete;
+  EventReporter& operator=(const EventReporter&) = delete;
+
+ private:
+  RE3& control_;
+  int connection_;
+};
+
+// A new control, created by its class identifier as an embedding application would.
+std::unique_ptr<RE3> newControl();
+
+}  // namespace tagdeck::cli

@@ -1,0 +1,187 @@
+#include "properties.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace tagdeck::cli {
+
+namespace {
+
+PropertyGroup groupOf(std::string_view name) {
+  if (name.starts_with("TAGv1")) return PropertyGroup::RE3v1;
+  if (name.starts_with("TAGv2")) return PropertyGroup::RE3v2;
+  if (name.starts_with("WAV")) return PropertyGroup::WAV;
+  return PropertyGroup::MP3;
+}
+
+std::string_view groupTitle(PropertyGroup group) {
+  switch (group) {
+    case PropertyGroup::RE3v1: return "RE3v1";
+    case PropertyGroup::RE3v2: return "RE3v2";
+    case PropertyGroup::MP3: return "MP3";
+    case PropertyGroup::WAV: return "WAV";
+  }
+  return "";
+}
+
+// Control characters would upset a terminal; they show as \xNN.
+std::string readableText(std::string_view text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      shown += escape;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+std::string readableValue(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return readableText(*text);
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  if (const auto* small = std::get_if<int16_t>(&value)) return std::to_string(*small);
+  return std::to_string(std::get<int32_t>(value));
+}
+
+template <typename Integer>
+std::optional<Value> integerInRange(int64_t number, std::string& reason) {
+  if (number < std::numeric_limits<Integer>::min() || number > std::numeric_limits<Integer>::max()) {
+    reason = "out of range (" + std::to_string(std::numeric_limits<Integer>::min()) + " to " +
+             std::to_string(std::numeric_limits<Integer>::max()) + ")";
+    return std::nullopt;
+  }
+  return Value{static_cast<Integer>(number)};
+}
+
+std::optional<Value> integerOfType(ValueType type, int64_t number, std::string& reason) {
+  return type == ValueType::Integer16 ? integerInRange<int16_t>(number, reason)
+                                      : integerInRange<int32_t>(number, reason);
+}
+
+}  // namespace
+
+std::string jsonLine(const OrderedJson& value) {
+  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+OrderedJson valueToJson(const Value& value) {
+  return std::visit([](const auto& held) { return OrderedJson(held); }, value);
+}
+
+namespace {
+
+void addProperties(OrderedJson& object, const RE3& control) {
+  for (const PropertyEntry& property : typeLibrary().properties)
+    object[std::string(property.name)] = valueToJson(getProperty(control, property));
+}
+
+}  // namespace
+
+OrderedJson propertyObject(const RE3& control) {
+  OrderedJson object = OrderedJson::object();
+  addProperties(object, control);
+  return object;
+}
+
+OrderedJson fileRecord(const std::string& file, const RE3& control) {
+  OrderedJson record = OrderedJson::object();
+  record["file"] = file;
+  addProperties(record, control);
+  return record;
+}
+
+void printListing(std::ostream& out, const std::string& file, const RE3& control,
+                  std::span<const PropertyGroup> groups) {
+  const auto& properties = typeLibrary().properties;
+  std::size_t nameWidth = 0;
+  for (const PropertyEntry& property : properties) nameWidth = std::max(nameWidth, property.name.size());
+
+  out << readableText(file) << '\n';
+  for (PropertyGroup group : groups) {
+    out << "  " << groupTitle(group) << '\n';
+    for (const PropertyEntry& property : properties) {
+      if (groupOf(property.name) != group) continue;
+      std::string value = readableValue(getProperty(control, property));
+      out << "    " << property.name;
+      if (!value.empty()) out << std::string(nameWidth - property.name.size() + 2, ' ') << value;
+      out << '\n';
+    }
+  }
+}
+
+std::optional<Value> valueFromText(ValueType type, std::string_view text, std::string& reason) {
+  switch (type) {
+    case ValueType::Text:
+      return Value{std::string(text)};
+    case ValueType::Boolean:
+      if (text == "true") return Value{true};
+      if (text == "false") return Value{false};
+      reason = "expected true or false";
+      return std::nullopt;
+    case ValueType::Integer16:
+    case ValueType::Integer32: {
+      int64_t number = 0;
+      const char* end = text.data() + text.size();
+      auto [stop, error] = std::from_chars(text.data(), end, number);
+      if (text.empty() || error == std::errc::result_out_of_range) {
+        reason = text.empty() ? "expected a decimal number" : "out of range";
+        return std::nullopt;
+      }
+      if (error != std::errc{} || stop != end) {
+        reason = "expected a decimal number";
+        return std::nullopt;
+      }
+      return integerOfType(type, number, reason);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> valueFromJson(ValueType type, const nlohmann::json& literal, std::string& reason) {
+  switch (type) {
+    case ValueType::Text:
+      if (literal.is_string()) return Value{literal.get<std::string>()};
+      reason = "expected a JSON string";
+      return std::nullopt;
+    case ValueType::Boolean:
+      if (literal.is_boolean()) return Value{literal.get<bool>()};
+      reason = "expected true or false";
+      return std::nullopt;
+    case ValueType::Integer16:
+    case ValueType::Integer32:
+      if (literal.is_number_unsigned() &&
+          literal.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        reason = "out of range";
+        return std::nullopt;
+      }
+      if (literal.is_number_integer()) return integerOfType(type, literal.get<int64_t>(), reason);
+      reason = "expected a whole number";
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+const PropertyEntry* lookUpProperty(std::string_view nameOrDispid) {
+  if (nameOrDispid.size() > 2 && nameOrDispid[0] == '0' && (nameOrDispid[1] == 'x' || nameOrDispid[1] == 'X')) {
+    std::string_view digits = nameOrDispid.substr(2);
+    uint32_t dispid = 0;
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), dispid, 16);
+    if (error != std::errc{} || stop != digits.data() + digits.size()) return nullptr;
+    return findProperty(static_cast<int32_t>(dispid));
+  }
+  return findProperty(nameOrDispid);
+}
+
+std::string hexDispid(int32_t dispid) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(dispid));
+  return text;
+}
+
+}  // namespace tagdeck::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "tagdeck/RE3.h"
+#include "tagdeck/surface.h"
+
+namespace tagdeck::cli {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// One JSON line; texts that are not valid UTF-8 come out with replacement characters.
+std::string jsonLine(const OrderedJson& value);
+
+OrderedJson valueToJson(const Value& value);
+
+// The 42 properties, keys in published order.
+OrderedJson propertyObject(const RE3& control);
+
+// A `--json` record: "file" first, then the 42 properties.
+OrderedJson fileRecord(const std::string& file, const RE3& control);
+
+// The groups of the human-readable listing.
+enum class PropertyGroup { RE3v1, RE3v2, MP3, WAV };
+
+// The listing of one file: its path, then each group's names and values, aligned.
+void printListing(std::ostream& out, const std::string& file, const RE3& control,
+                  std::span<const PropertyGroup> groups);
+
+// The value of NAME=VALUE for a property of this type; nullopt with a reason otherwise.
+std::optional<Value> valueFromText(ValueType type, std::string_view text, std::string& reason);
+
+// A JSON literal of the property's type and range; nullopt with a reason otherwise.
+std::optional<Value> valueFromJson(ValueType type, const nlohmann::json& literal, std::string& reason);
+
+// A property by name, or by its dispatch identifier written in hexadecimal ("0x4003000C").
+const PropertyEntry* lookUpProperty(std::string_view nameOrDispid);
+
+// "0x4003000C": eight upper-case hexadecimal digits.
+std::string hexDispid(int32_t dispid);
+
+}  // namespace tagdeck::cli
