@@ -27,6 +27,7 @@ struct Label {
   Colour textColour;
   Font font;
   int tabIndex = 0;
+  bool visible = true;    // Label2 is a leftover of the form and is not drawn
 };
 
 struct Shape {
@@ -34,6 +35,7 @@ struct Shape {
   int32_t left = 0, top = 0, width = 0, height = 0;
   Colour fillColour;
   Colour borderColour;
+  bool filled = false;    // false: a transparent fill, the background shows through
 };
 
 // The control's fixed face: a shape with four labels over a coloured background.

@@ -23,6 +23,7 @@ struct PropertyEntry {
   std::string_view name;
   ValueType type;
   int32_t dispid;
+  std::string_view access = "read/write";  // every property has a get and a put
 };
 
 struct ParameterEntry {
@@ -57,6 +58,7 @@ struct TypeLibrary {
 
 const TypeLibrary& typeLibrary();
 
+// Names are matched without regard to letter case, as automation hosts do; nullptr when none.
 const PropertyEntry* findProperty(std::string_view name);
 const PropertyEntry* findProperty(int32_t dispid);
 const MethodEntry* findMethod(std::string_view name);

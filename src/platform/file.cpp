@@ -48,6 +48,8 @@ uint64_t File::copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint
 
 uint64_t File::length() { return fileSystem().length(fd_); }
 
+void File::truncate(uint64_t length) { fileSystem().truncate(fd_, length); }
+
 void File::flush() { fileSystem().flush(fd_); }
 
 void File::close() {

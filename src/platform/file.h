@@ -26,6 +26,7 @@ class File {
   void writeAt(uint64_t offset, std::span<const uint8_t> in);
   uint64_t copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count);
   uint64_t length();
+  void truncate(uint64_t length);
   void flush();
   void close();
   bool isOpen() const noexcept { return fd_ >= 0; }

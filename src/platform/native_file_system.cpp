@@ -99,6 +99,10 @@ class NativeFileSystem final : public FileSystem {
     return static_cast<uint64_t>(st.st_size);
   }
 
+  void truncate(int fd, uint64_t length) override {
+    if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("truncate");
+  }
+
   void flush(int fd) override {
     if (retryOnInterrupt([&] { return ::fsync(fd); }) != 0) raiseErrno("flush");
   }
@@ -167,6 +171,8 @@ class NativeFileSystem final : public FileSystem {
 std::atomic<FileSystem*> current{nullptr};
 
 }  // namespace
+
+void FileSystem::truncate(int, uint64_t) { throw RuntimeError(errPathFileAccess, "truncate"); }
 
 int32_t errorNumberFromErrno(int error) {
   switch (error) {

@@ -37,6 +37,11 @@ uint64_t FaultyFileSystem::length(int fd) {
   return native().length(fd);
 }
 
+void FaultyFileSystem::truncate(int fd, uint64_t length) {
+  step("truncate");
+  native().truncate(fd, length);
+}
+
 void FaultyFileSystem::flush(int fd) {
   step("flush");
   native().flush(fd);

@@ -20,6 +20,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) override;
   uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) override;
   uint64_t length(int fd) override;
+  void truncate(int fd, uint64_t length) override;
   void flush(int fd) override;
   void close(int fd) override;
   platform::PathInfo query(const std::string& path) override;

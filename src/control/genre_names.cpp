@@ -1,0 +1,49 @@
+#include "control/genre_names.h"
+
+#include <array>
+#include <cctype>
+
+namespace tagdeck {
+namespace {
+
+// The names cut out of GenreNames once, by code.
+const std::array<std::string_view, kGenreCount>& genreTable() {
+  static const auto table = [] {
+    std::array<std::string_view, kGenreCount> names{};
+    std::string_view rest = GenreNames;
+    for (auto& name : names) {
+      auto bar = rest.find('|');
+      name = rest.substr(0, bar);
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return names;
+  }();
+  return table;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string genreName(int code) {
+  if (code < 0 || code >= kGenreCount) return {};
+  return std::string(genreTable()[static_cast<std::size_t>(code)]);
+}
+
+std::optional<int> genreCode(std::string_view name) {
+  const auto& names = genreTable();
+  for (std::size_t code = 0; code < names.size(); ++code) {
+    if (equalIgnoringCase(names[code], name)) return static_cast<int>(code);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tagdeck

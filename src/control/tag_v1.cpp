@@ -1,0 +1,139 @@
+#include "control/tag_v1.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "audio/mod1.h"
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "tagdeck/error.h"
+
+namespace tagdeck {
+namespace {
+
+constexpr std::size_t kMarkerLength = 3;
+constexpr int16_t kTagV1WriteFailed = 10;
+
+char lowerAscii(uint8_t byte) { return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte); }
+
+bool isMarkerInAnyCase(std::span<const uint8_t> marker) {
+  return marker.size() >= kMarkerLength && lowerAscii(marker[0]) == 't' && lowerAscii(marker[1]) == 'a' &&
+         lowerAscii(marker[2]) == 'g';
+}
+
+bool isExactMarker(std::span<const uint8_t> marker) {
+  return marker.size() >= kMarkerLength && marker[0] == 'T' && marker[1] == 'A' && marker[2] == 'G';
+}
+
+// The field at [offset, offset + width) without the spaces at its ends.
+std::string strippedField(std::span<const uint8_t> record, std::size_t offset, std::size_t width) {
+  auto field = record.subspan(offset, width);
+  auto first = std::find_if(field.begin(), field.end(), [](uint8_t b) { return b != ' '; });
+  auto last = std::find_if(field.rbegin(), field.rend(), [](uint8_t b) { return b != ' '; }).base();
+  if (first >= last) return {};
+  return std::string(first, last);
+}
+
+void putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, std::string_view text,
+              std::size_t width) {
+  std::string bytes = platform::utf8ToAnsi(text);
+  for (std::size_t i = 0; i < width; ++i) {
+    body[offset + i] = i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : uint8_t{' '};
+  }
+  offset += width;
+}
+
+// Puts the record at the end of the file; on failure the file is cut back to its old length,
+// so no partial record is left behind.
+void appendRecord(platform::File& file, uint64_t length, std::span<const uint8_t> record) {
+  try {
+    file.writeAt(length, record);
+  } catch (...) {
+    try {
+      file.truncate(length);
+    } catch (const std::exception&) {
+      // The write error is the one to report.
+    }
+    throw;
+  }
+}
+
+void writeRecord(const std::string& path, const TagV1Fields& fields) {
+  platform::File file(path, platform::OpenMode::ReadWrite);
+  uint64_t length = file.length();
+  if (length < kTagV1Length) raise(errInvalidCall, "WriteTagV1");
+  uint64_t recordStart = length - kTagV1Length;
+  auto marker = file.readZeroFilled(recordStart, kMarkerLength);
+
+  std::vector<uint8_t> record{'T', 'A', 'G'};
+  record.insert(record.end(), fields.bytes.begin(), fields.bytes.end());
+  if (isExactMarker(marker)) {
+    file.writeAt(recordStart + kMarkerLength, fields.bytes);
+  } else if (isMarkerInAnyCase(marker)) {
+    file.writeAt(recordStart, record);
+  } else {
+    appendRecord(file, length, record);
+  }
+  file.close();
+}
+
+}  // namespace
+
+std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
+  if (record.size() < kTagV1Length) return std::nullopt;
+  record = record.last(kTagV1Length);
+  if (!isMarkerInAnyCase(record)) return std::nullopt;
+  TagV1Record fields;
+  std::size_t offset = kMarkerLength;
+  auto next = [&](std::size_t width) {
+    auto text = strippedField(record, offset, width);
+    offset += width;
+    return text;
+  };
+  fields.title = next(kTagV1TitleWidth);
+  fields.artist = next(kTagV1ArtistWidth);
+  fields.album = next(kTagV1AlbumWidth);
+  fields.year = next(kTagV1YearWidth);
+  fields.comment = next(kTagV1CommentWidth);
+  fields.genre = record[offset];
+  return fields;
+}
+
+std::vector<uint8_t> readTagV1Bytes(const std::string& path) {
+  std::vector<uint8_t> record(kTagV1Length, 0);
+  try {
+    platform::File file(path, platform::OpenMode::Read);
+    uint64_t length = file.length();
+    if (length >= kTagV1Length) {
+      std::vector<uint8_t> tail(kTagV1Length, 0);
+      if (file.readAt(length - kTagV1Length, tail) == kTagV1Length) record = std::move(tail);
+    }
+    file.close();
+  } catch (const std::exception&) {
+    // A file that cannot be read has no record.
+  }
+  return record;
+}
+
+TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
+                            std::string_view year, std::string_view comment, std::string_view genre) {
+  TagV1Fields fields;
+  std::size_t offset = 0;
+  putField(fields.bytes, offset, title, kTagV1TitleWidth);
+  putField(fields.bytes, offset, artist, kTagV1ArtistWidth);
+  putField(fields.bytes, offset, album, kTagV1AlbumWidth);
+  putField(fields.bytes, offset, year, kTagV1YearWidth);
+  putField(fields.bytes, offset, comment, kTagV1CommentWidth);
+  putField(fields.bytes, offset, genre, 1);
+  return fields;
+}
+
+void WriteTagV1(const std::string& path, const TagV1Fields& fields) {
+  try {
+    writeRecord(path, fields);
+  } catch (const std::exception&) {
+    TagV1Error = kTagV1WriteFailed;
+  }
+}
+
+}  // namespace tagdeck

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tagdeck {
+
+// The RE3v1 record: the last 128 bytes of an MP3 file, "TAG" and a fixed-width body.
+inline constexpr std::size_t kTagV1Length = 128;
+inline constexpr std::size_t kTagV1BodyLength = 125;
+inline constexpr std::size_t kTagV1TitleWidth = 30;
+inline constexpr std::size_t kTagV1ArtistWidth = 30;
+inline constexpr std::size_t kTagV1AlbumWidth = 30;
+inline constexpr std::size_t kTagV1YearWidth = 4;
+inline constexpr std::size_t kTagV1CommentWidth = 30;
+
+// A record as read. Texts are bytes of the code page, stripped of spaces at both ends
+// (NULs and other bytes stay).
+struct TagV1Record {
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string year;
+  std::string comment;
+  uint8_t genre = 0;
+};
+
+// The record in the last 128 bytes of a file; none when they do not begin with "tag" in
+// any letter case, or when fewer than 128 bytes are given.
+std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record);
+
+// The last 128 bytes of a file, or 128 NULs when the file cannot be read or is shorter.
+std::vector<uint8_t> readTagV1Bytes(const std::string& path);
+
+// The record body as written: title, artist, album, year, comment and the genre byte.
+struct TagV1Fields {
+  std::array<uint8_t, kTagV1BodyLength> bytes{};
+};
+
+// Builds the body from UTF-8 texts: each cut or padded with spaces to its width; the genre
+// byte is the code-page byte of the genre text's first character, a space when it is empty.
+TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
+                            std::string_view year, std::string_view comment, std::string_view genre);
+
+// Writes the record into a file: over the one that is there, or appended to a file without
+// one. Reports only through TagV1Error: 10 on any failure. A failed append leaves the file
+// as it was.
+void WriteTagV1(const std::string& path, const TagV1Fields& fields);
+
+}  // namespace tagdeck
