@@ -13,7 +13,7 @@ class HeaderBytes {
  public:
   explicit HeaderBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  std::size_t size() const { return bytes_.size(); }
+  std::span<const uint8_t> bytes() const { return bytes_; }
 
   uint8_t at(std::size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
 

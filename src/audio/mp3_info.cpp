@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -49,8 +50,13 @@ bool isMpeg2SecondByte(uint8_t value) { return ByteInRange(value, 242, 247); }
 bool isAcceptedSecondByte(uint8_t value) { return isMpeg2SecondByte(value) || ByteInRange(value, 250, 255); }
 
 std::optional<std::size_t> findFrameHeader(const audio::HeaderBytes& bytes) {
-  for (std::size_t p = 0; p <= kLastHeaderOffset; ++p) {
-    if (bytes.at(p) == 255 && isAcceptedSecondByte(bytes.at(p + 1))) return p;
+  std::span<const uint8_t> window = bytes.bytes();
+  std::size_t end = std::min(window.size(), kLastHeaderOffset + 1);
+  for (std::size_t p = 0; p < end; ++p) {
+    const void* sync = std::memchr(window.data() + p, 255, end - p);
+    if (sync == nullptr) break;
+    p = static_cast<std::size_t>(static_cast<const uint8_t*>(sync) - window.data());
+    if (isAcceptedSecondByte(bytes.at(p + 1))) return p;
   }
   return std::nullopt;
 }
