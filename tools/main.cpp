@@ -23,6 +23,15 @@ int usageError(std::string reason) {
   return kUsageError;
 }
 
+bool isCommand(CLI::App& app, const std::string& name) {
+  try {
+    app.get_subcommand(name);
+    return true;
+  } catch (const CLI::OptionNotFound&) {
+    return false;
+  }
+}
+
 struct Options {
   std::vector<std::string> files;
   std::string file;
@@ -85,6 +94,9 @@ int main(int argc, char** argv) {
   std::function<int()> action;
   declareCommands(app, options, action);
 
+  if (argc < 2) return usageError("missing command");
+  if (argv[1][0] != '-' && !isCommand(app, argv[1]))
+    return usageError(std::string("unknown command: ") + argv[1]);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

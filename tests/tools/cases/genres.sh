@@ -1,0 +1,1 @@
+tagdeck genres

@@ -1,0 +1,10 @@
+# --genre takes a name in any letter case or a code 0-255, after the NAME=VALUE puts.
+{ mpeg_audio 5000; re3v1_record 'T' 'A' '' '' '' 17; } >song.mp3
+for genre in rock 'synth POP' 'R&B' 255 0 147; do
+  tagdeck save song.mp3 --genre "$genre"
+  echo "$genre -> $(fields song.mp3 TAGv1GenreIndex)"
+done
+tagdeck save song.mp3 TAGv1Genre=x --genre Blues
+echo "put then --genre -> $(fields song.mp3 TAGv1GenreIndex)"
+tagdeck save song.mp3 TAGv1Genre=x
+echo "put alone -> $(fields song.mp3 TAGv1GenreIndex)"
