@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "audio/mod1.h"
+#include "control/tag_v1.h"
+#include "platform/file_system.h"
+#include "support/faulty_file_system.h"
+#include "forwarding_file_system.h"
+#include "support/temp_dir.h"
+#include "tagdeck/error.h"
+
+namespace tagdeck {
+namespace {
+
+using testing::Bytes;
+using testing::bytesOf;
+using testing::concat;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+Bytes field(const std::string& text, std::size_t width, uint8_t pad = ' ') {
+  Bytes bytes = bytesOf(text);
+  bytes.resize(width, pad);
+  return bytes;
+}
+
+// A 128-byte record from its parts, each already of its width.
+Bytes record(const std::string& marker, const Bytes& title, const Bytes& artist, const Bytes& album, const Bytes& year,
+             const Bytes& comment, uint8_t genre) {
+  return concat({bytesOf(marker), title, artist, album, year, comment, Bytes{genre}});
+}
+
+Bytes plainRecord(const std::string& marker = "TAG") {
+  return record(marker, field("Title", 30), field("Artist", 30), field("Album", 30), field("1999", 4),
+                field("Comment", 30), 17);
+}
+
+Bytes audio(std::size_t size) {
+  Bytes bytes(size, 0);
+  bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x64;
+  for (std::size_t i = 4; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  return bytes;
+}
+
+TEST(TagV1Parse, FindsTheMarkerInAnyLetterCase) {
+  for (const char* marker : {"TAG", "tag", "Tag", "tAG"}) {
+    EXPECT_TRUE(parseTagV1(plainRecord(marker)).has_value()) << marker;
+  }
+  for (const char* marker : {"TAX", "ID3", "   ", "\0\0\0"}) {
+    EXPECT_FALSE(parseTagV1(plainRecord(std::string(marker, 3))).has_value());
+  }
+}
+
+TEST(TagV1Parse, FewerThan128BytesHoldNoRecord) {
+  Bytes bytes = plainRecord();
+  bytes.pop_back();
+  EXPECT_FALSE(parseTagV1(bytes).has_value());
+  EXPECT_FALSE(parseTagV1(Bytes{}).has_value());
+}
+
+TEST(TagV1Parse, StripsSpacesOnlyAndKeepsNulsForTheCaller) {
+  auto fields = parseTagV1(record("TAG", field("  Title", 30), field("Artist", 30, 0), field("Album", 30, 0),
+                                  field("20", 4), field(" A comment ", 30), 255));
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(fields->title, "Title");
+  EXPECT_EQ(fields->artist, std::string("Artist") + std::string(24, '\0'));
+  EXPECT_EQ(fields->album, std::string("Album") + std::string(25, '\0'));
+  EXPECT_EQ(fields->year, "20");
+  EXPECT_EQ(fields->comment, "A comment");
+  EXPECT_EQ(fields->genre, 255);
+}
+
+TEST(TagV1Parse, TheTrackBytesOfLaterConventionsBelongToTheComment) {
+  Bytes comment = field("Note", 30, 0);
+  comment[29] = 7;
+  auto fields = parseTagV1(record("TAG", field("", 30), field("", 30), field("", 30), field("", 4), comment, 3));
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(fields->comment, std::string("Note") + std::string(25, '\0') + "\x07");
+  EXPECT_EQ(fields->title, "");
+  EXPECT_EQ(fields->genre, 3);
+}
+
+TEST(TagV1Fields, CutsAndPadsEachTextToItsWidth) {
+  auto fields = makeTagV1Fields(std::string(31, 'x') + "y", "Artist", "", "20", "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x85", "");
+  Bytes expected = concat({field(std::string(30, 'x'), 30), field("Artist", 30), field("", 30), field("20", 4),
+                           concat({bytesOf("Caf"), Bytes{0xE9, ' ', 0x80, ' ', '?'}, Bytes(22, ' ')}), Bytes{32}});
+  EXPECT_EQ(Bytes(fields.bytes.begin(), fields.bytes.end()), expected);
+}
+
+TEST(TagV1Fields, TheGenreByteIsTheCodeOfTheFirstCharacter) {
+  struct Case {
+    std::string genre;
+    uint8_t byte;
+  };
+  const Case cases[] = {{"", 32}, {"\x11", 17}, {"\x11Rock", 17}, {"\xC3\xBF", 255}, {"\xC2\x81", 0x81}, {"\xE2\x98\x85", '?'}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(makeTagV1Fields("", "", "", "", "", c.genre).bytes.back(), c.byte) << c.genre;
+  }
+}
+
+class WriteTagV1Test : public ::testing::Test {
+ protected:
+  void SetUp() override { TagV1Error = 0; }
+  TempDir dir;
+  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", "\x11");
+  Bytes newRecord() const { return concat({bytesOf("TAG"), Bytes(fields.bytes.begin(), fields.bytes.end())}); }
+};
+
+TEST_F(WriteTagV1Test, ReplacesAnExistingRecordWithoutChangingTheLength) {
+  for (const char* marker : {"TAG", "tag"}) {
+    std::string path = dir.file(std::string("song-") + marker + ".mp3");
+    writeFile(path, concat({audio(500), plainRecord(marker)}));
+    WriteTagV1(path, fields);
+    EXPECT_EQ(TagV1Error, 0);
+    EXPECT_EQ(readFile(path), concat({audio(500), newRecord()})) << marker;
+  }
+}
+
+TEST_F(WriteTagV1Test, AppendsARecordToAFileWithoutOne) {
+  std::string path = dir.file("song.mp3");
+  writeFile(path, audio(500));
+  WriteTagV1(path, fields);
+  EXPECT_EQ(TagV1Error, 0);
+  EXPECT_EQ(readFile(path), concat({audio(500), newRecord()}));
+}
+
+TEST_F(WriteTagV1Test, FailsWithTenOnFilesItCannotWrite) {
+  writeFile(dir.file("short.mp3"), audio(127));
+  std::filesystem::create_directory(dir.file("folder.mp3"));
+  for (const char* name : {"short.mp3", "missing.mp3", "folder.mp3"}) {
+    TagV1Error = 0;
+    WriteTagV1(dir.file(name), fields);
+    EXPECT_EQ(TagV1Error, 10) << name;
+  }
+  EXPECT_EQ(readFile(dir.file("short.mp3")), audio(127));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mp3")));
+}
+
+TEST_F(WriteTagV1Test, AFailureAtAnyStepLeavesTheFileWholeOrWritten) {
+  for (const Bytes& original : {audio(500), concat({audio(500), plainRecord("tag")})}) {
+    for (int failAt = 1;; ++failAt) {
+      std::string path = dir.file("song.mp3");
+      writeFile(path, original);
+      TagV1Error = 0;
+      testing::FaultyFileSystem faulty(failAt);
+      {
+        platform::ScopedFileSystem scoped(faulty);
+        WriteTagV1(path, fields);
+      }
+      Bytes now = readFile(path);
+      Bytes written = concat({Bytes(original.begin(), original.begin() + 500), newRecord()});
+      EXPECT_TRUE(now == original || now == written) << "failing call " << failAt;
+      if (!faulty.failed()) {
+        EXPECT_EQ(TagV1Error, 0);
+        EXPECT_EQ(now, written);
+        break;
+      }
+      EXPECT_EQ(TagV1Error, 10) << "failing call " << failAt;
+    }
+  }
+}
+
+// Writes half of every write, then fails as a full disk does.
+class FullDiskFileSystem final : public testing::ForwardingFileSystem {
+ public:
+  void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) override {
+    native().writeAt(fd, offset, in.first(in.size() / 2));
+    throw RuntimeError(errDeviceIO, "write");
+  }
+};
+
+TEST_F(WriteTagV1Test, AnAppendCutShortLeavesNoPartialRecord) {
+  std::string path = dir.file("song.mp3");
+  writeFile(path, audio(500));
+  FullDiskFileSystem full;
+  {
+    platform::ScopedFileSystem scoped(full);
+    WriteTagV1(path, fields);
+  }
+  EXPECT_EQ(TagV1Error, 10);
+  EXPECT_EQ(readFile(path), audio(500));
+}
+
+TEST_F(WriteTagV1Test, FilesOfTwoGibibytesAndMoreGetTheirRecordAtTheEnd) {
+  std::string path = dir.file("huge.mp3");
+  writeFile(path, audio(16));
+  const uint64_t length = (uint64_t{1} << 31) + 5;
+  std::filesystem::resize_file(path, length);  // sparse: takes no disk space
+  WriteTagV1(path, fields);
+  EXPECT_EQ(TagV1Error, 0);
+  ASSERT_EQ(std::filesystem::file_size(path), length + kTagV1Length);
+  auto tail = readTagV1Bytes(path);
+  EXPECT_EQ(tail, newRecord());
+}
+
+TEST(TagV1Read, FilesWithoutRecordGiveNuls) {
+  TempDir dir;
+  Bytes shortByOne = plainRecord();
+  shortByOne.erase(shortByOne.begin());
+  writeFile(dir.file("short.mp3"), shortByOne);
+  EXPECT_EQ(readTagV1Bytes(dir.file("short.mp3")), Bytes(128, 0));
+  EXPECT_EQ(readTagV1Bytes(dir.file("missing.mp3")), Bytes(128, 0));
+  writeFile(dir.file("song.mp3"), concat({audio(300), plainRecord()}));
+  EXPECT_EQ(readTagV1Bytes(dir.file("song.mp3")), plainRecord());
+}
+
+}  // namespace
+}  // namespace tagdeck
