@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   lame sox librsvg2-bin
+  fonts-liberation2
 )
 
 missing=()

@@ -103,14 +103,13 @@ std::string labelSvg(const Label& label) {
   int32_t size = static_cast<int32_t>((font.points > 0 ? font.points : 8.25) * kTwipsPerPoint + 0.5);
   std::string family = font.name.empty() ? "sans-serif" : xmlText(font.name) + ", sans-serif";
   Colour colour = label.defaultColour ? Colour{0, 0, 0} : label.textColour;
-  // The nested viewport clips the caption to the label's box, as the form engine does.
-  return "<svg x=\"" + std::to_string(label.left) + "\" y=\"" + std::to_string(label.top) + "\" width=\"" +
-         std::to_string(label.width) + "\" height=\"" + std::to_string(label.height) +
-         "\" overflow=\"hidden\"><text id=\"" + xmlText(label.name) + "\" x=\"0\" y=\"" +
-         std::to_string(size * 905 / 1000) + "\" font-family=\"" + family + "\" font-size=\"" +
+  // Captions are not clipped to their boxes: "TagDeck" is wider than its label, and a caption
+  // must show whole. The control's own edge still clips them.
+  return "<text id=\"" + xmlText(label.name) + "\" x=\"" + std::to_string(label.left) + "\" y=\"" +
+         std::to_string(label.top + size * 905 / 1000) + "\" font-family=\"" + family + "\" font-size=\"" +
          std::to_string(size) + "\" font-weight=\"" + std::to_string(font.weight) + "\" font-style=\"" +
          (font.italic ? "italic" : "normal") + "\" fill=\"" + rgb(colour) + "\" xml:space=\"preserve\">" +
-         xmlText(shownCaption(label.caption)) + "</text></svg>\n";
+         xmlText(shownCaption(label.caption)) + "</text>\n";
 }
 
 std::string shapeSvg(const Shape& shape) {
@@ -190,8 +189,9 @@ std::string drawSvg(const ControlDisplay& display) {
   svg += "<rect width=\"" + std::to_string(display.width) + "\" height=\"" + std::to_string(display.height) +
          "\" fill=\"" + rgb(display.background) + "\"/>\n";
   svg += shapeSvg(display.shape);
-  for (const auto& label : display.labels) {
-    if (label.visible) svg += labelSvg(label);
+  // Back to front: the last label created lies lowest, so the pale "Velto" stays behind the texts.
+  for (auto label = display.labels.rbegin(); label != display.labels.rend(); ++label) {
+    if (label->visible) svg += labelSvg(*label);
   }
   svg += "</svg>\n";
   return svg;
