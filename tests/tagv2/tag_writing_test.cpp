@@ -159,6 +159,32 @@ TEST(WriteTag, CarriesUnmodelledFramesOverAfterTheModelsFrames) {
   EXPECT_EQ(again.getframevalue(fidTitle), "New");
 }
 
+TEST(WriteTag, CarriesNothingPastAFrameReadingWouldRefuse) {
+  TempDir dir;
+  Bytes picture = frame("APIC", Bytes(40, 1));
+  writeFile(dir.file("song.mp3"),
+            concat({tag(concat({picture, frame("COMM", {0, 'e', 'n'}), frame("PRIV", bytesOf("unreached"))})), audioPart()}));
+  clsTv2 engine;
+  engine.writetag(dir.file("song.mp3"), false);
+  ASSERT_EQ(engine.IError, 0);
+  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({picture, zeros(257 - picture.size())})), audioPart()}));
+}
+
+TEST(WriteTag, TwelveValuesReadBackAfterAWrite) {
+  TempDir dir;
+  writeFile(dir.file("song.mp3"), audioPart());
+  clsTv2 writer;
+  for (int32_t id = 1; id <= 12; ++id) writer.setframevalue(static_cast<eFrameId>(id), "value " + std::to_string(id * 1000));
+  writer.writetag(dir.file("song.mp3"), false);
+  ASSERT_EQ(writer.IError, 0);
+  clsTv2 reader;
+  reader.readtag(dir.file("song.mp3"));
+  EXPECT_TRUE(reader.hastag());
+  for (int32_t id = 1; id <= 12; ++id) {
+    EXPECT_EQ(reader.getframevalue(static_cast<eFrameId>(id)), "value " + std::to_string(id * 1000)) << id;
+  }
+}
+
 TEST(WriteTag, CarriesNothingFromATagOfAnotherVersion) {
   TempDir dir;
   writeFile(dir.file("song.mp3"), concat({tag(frame("APIC", Bytes(20, 7)), 2), audioPart()}));
