@@ -58,7 +58,7 @@ struct TypeLibrary {
 
 const TypeLibrary& typeLibrary();
 
-// Names are matched without regard to letter case, as automation hosts do; nullptr when none.
+// Names are matched exactly, in their published spelling; nullptr when none.
 const PropertyEntry* findProperty(std::string_view name);
 const PropertyEntry* findProperty(int32_t dispid);
 const MethodEntry* findMethod(std::string_view name);

@@ -106,15 +106,6 @@ TypeLibrary buildTypeLibrary() {
   return library;
 }
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The slot behind an entry, found by its dispatch identifier; error 5 for one not published.
 const PropertySlot& slotOf(const PropertyEntry& property) {
   int64_t index = int64_t{property.dispid} - kFirstPropertyDispid;
@@ -148,7 +139,7 @@ const TypeLibrary& typeLibrary() {
 
 const PropertyEntry* findProperty(std::string_view name) {
   for (const auto& entry : typeLibrary().properties) {
-    if (equalIgnoringAsciiCase(entry.name, name)) return &entry;
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
@@ -162,7 +153,7 @@ const PropertyEntry* findProperty(int32_t dispid) {
 
 const MethodEntry* findMethod(std::string_view name) {
   for (const auto& entry : typeLibrary().methods) {
-    if (equalIgnoringAsciiCase(entry.name, name)) return &entry;
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }

@@ -95,14 +95,15 @@ TEST(Surface, PublishesTheMethodsAndTheEvent) {
   EXPECT_EQ(events[0].parameters[0].direction, "in/out");
 }
 
-TEST(Surface, FindsEntriesByNameInAnyCaseAndByDispid) {
+TEST(Surface, FindsEntriesByPublishedNameAndByDispid) {
   EXPECT_EQ(findProperty("TAGv2Title"), findProperty(0x4003000C));
-  EXPECT_EQ(findProperty("tagv2title"), findProperty(0x4003000C));
+  EXPECT_EQ(findProperty("tagv2title"), nullptr);
   EXPECT_EQ(findProperty("TAGv2Title")->name, "TAGv2Title");
   EXPECT_EQ(findProperty("Mp3FileLength"), nullptr);
   EXPECT_EQ(findProperty(0x40030000), nullptr);
   EXPECT_EQ(findProperty(0x4003002B), nullptr);
-  EXPECT_EQ(findMethod("savere3"), findMethod(0x60030002));
+  EXPECT_EQ(findMethod("SaveRE3"), findMethod(0x60030002));
+  EXPECT_EQ(findMethod("savere3"), nullptr);
   EXPECT_EQ(findMethod("sError"), nullptr);
 }
 
