@@ -7,18 +7,13 @@
 
 #include "audio/mod1.h"
 #include "tagdeck/error.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
 
-int32_t errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using tagdeck::testing::errorNumberOf;
+
 
 TEST(ByteInRange, IncludesBothEnds) {
   EXPECT_TRUE(ByteInRange(242, 242, 247));

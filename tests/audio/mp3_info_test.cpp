@@ -12,9 +12,12 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "tagdeck/error.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
+
+using tagdeck::testing::errorNumberOf;
 
 using testing::Bytes;
 using testing::TempDir;
@@ -52,14 +55,6 @@ Bytes withXing(std::size_t header, uint32_t frameCount, std::size_t size = 4200)
   return bytes;
 }
 
-int32_t errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 struct HeaderCase {
   const char* name;

@@ -11,9 +11,12 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "tagdeck/error.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
+
+using tagdeck::testing::errorNumberOf;
 
 using testing::Bytes;
 using testing::TempDir;
@@ -47,14 +50,6 @@ WavInfoRecord earlierRun() {
   return info;
 }
 
-int32_t errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 struct WavCase {
   const char* name;

@@ -2,6 +2,7 @@
 
 #include "control/display_texts.h"
 #include "tagdeck/error.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
@@ -48,12 +49,7 @@ TEST(MinutesSeconds, TextWithoutAWholeNumberGivesNoLength) {
 }
 
 int errorOf(std::string_view text) {
-  try {
-    decimalTextToInt32(text);
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
+  return tagdeck::testing::errorNumberOf([&] { decimalTextToInt32(text); });
 }
 
 TEST(DecimalText, ConvertsNumbersAndRejectsTheRest) {

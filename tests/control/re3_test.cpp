@@ -12,9 +12,12 @@
 #include "tagdeck/RE3.h"
 #include "tagdeck/error.h"
 #include "tagdeck/surface.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
+
+using tagdeck::testing::errorNumberOf;
 
 using namespace testing;
 
@@ -26,14 +29,6 @@ struct ErrorLog {
   std::vector<int16_t> codes;
 };
 
-int errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 Bytes tagV1Record(const Bytes& title, const Bytes& artist, const Bytes& album, const std::string& year,
                   const std::string& comment, uint8_t genre, const std::string& marker = "TAG") {

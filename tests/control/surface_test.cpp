@@ -8,18 +8,13 @@
 #include "tagdeck/RE3.h"
 #include "tagdeck/error.h"
 #include "tagdeck/surface.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
 
-int errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using tagdeck::testing::errorNumberOf;
+
 
 TEST(Surface, PublishesTheLibraryAndItsThreeEntries) {
   const TypeLibrary& library = typeLibrary();

@@ -7,6 +7,7 @@
 
 #include "frames/clsF.h"
 #include "tagdeck/error.h"
+#include "support/errors.h"
 
 namespace tagdeck::testing {
 
@@ -20,14 +21,5 @@ inline ByteArray bodyOf(const clsF& frame) {
 // Characters from byte codes, NULs included.
 inline std::string chars(std::initializer_list<uint8_t> codes) { return std::string(codes.begin(), codes.end()); }
 
-// The error number a call raises; 0 when it raises none.
-inline int32_t errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 }  // namespace tagdeck::testing

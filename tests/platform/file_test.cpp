@@ -8,21 +8,16 @@
 #include "platform/file.h"
 #include "tagdeck/error.h"
 #include "support/temp_dir.h"
+#include "support/errors.h"
 
 namespace tagdeck::platform {
 namespace {
 
+using tagdeck::testing::errorNumberOf;
+
 using tagdeck::testing::Bytes;
 using tagdeck::testing::TempDir;
 
-int errorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(File, ReadsPastTheEndAsZero) {
   TempDir dir;

@@ -7,9 +7,12 @@
 
 #include "tagdeck/error.h"
 #include "tagv2/size_codec.h"
+#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
+
+using tagdeck::testing::raisedError;
 
 using SizeBytes = std::array<uint8_t, 4>;
 
@@ -17,16 +20,6 @@ SizeBytes encoded(int32_t value) {
   SizeBytes bytes{0xEE, 0xEE, 0xEE, 0xEE};
   LongToByte(value, bytes);
   return bytes;
-}
-
-// The error a call raises; number 0 when it raises none.
-RuntimeError errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e;
-  }
-  return RuntimeError(0);
 }
 
 struct SizeCase {
@@ -85,16 +78,16 @@ TEST(SevenBitCoding, ExtraBytesAreIgnored) {
 
 TEST(SevenBitCoding, FewerThanFourBytesIsOutOfRangeUnderTheRoutinesSource) {
   std::vector<uint8_t> three{0x01, 0x02, 0x03};
-  RuntimeError writing = errorOf([&] { LongToByte(5, three); });
+  RuntimeError writing = raisedError([&] { LongToByte(5, three); });
   EXPECT_EQ(writing.number(), errSubscriptOutOfRange);
   EXPECT_EQ(writing.source(), "RE3v2Enums::LongToByte");
   EXPECT_EQ(writing.description(), "Subscript out of range");
   EXPECT_EQ(three, (std::vector<uint8_t>{0x01, 0x02, 0x03}));
 
-  RuntimeError reading = errorOf([&] { ByteToLong(three); });
+  RuntimeError reading = raisedError([&] { ByteToLong(three); });
   EXPECT_EQ(reading.number(), errSubscriptOutOfRange);
   EXPECT_EQ(reading.source(), "RE3v2Enums::ByteToLong");
-  EXPECT_EQ(errorOf([] { ByteToLong({}); }).number(), errSubscriptOutOfRange);
+  EXPECT_EQ(raisedError([] { ByteToLong({}); }).number(), errSubscriptOutOfRange);
 }
 
 struct ShiftCase {
@@ -134,7 +127,7 @@ class ShiftError : public ::testing::TestWithParam<ShiftFailure> {};
 
 TEST_P(ShiftError, IsRaisedUnderTheShiftSource) {
   const ShiftFailure& c = GetParam();
-  RuntimeError error = errorOf([&] { Shift(c.value, c.count, c.direction); });
+  RuntimeError error = raisedError([&] { Shift(c.value, c.count, c.direction); });
   EXPECT_EQ(error.number(), c.number);
   EXPECT_EQ(error.source(), "Shift");
 }
