@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  lame sox librsvg2-bin
+  lame sox librsvg2-bin python3
   fonts-liberation2
+  clang libclang-rt-14-dev
 )
 
 missing=()

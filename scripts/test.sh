@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both builds.
+# and runs every test in both builds, after a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,5 +14,6 @@ run_suite() {
   ctest --test-dir "$dir" -j2 --output-on-failure
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash scripts/fuzz.sh 10
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAGDECK_BUILD_BENCH=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAGDECK_SANITIZE=ON

@@ -1,0 +1,10 @@
+// Feeds arbitrary bytes to the RE3v1 record parser.
+#include <cstdint>
+#include <span>
+
+#include "control/tag_v1.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  (void)tagdeck::parseTagV1(std::span<const uint8_t>(data, size));
+  return 0;
+}
