@@ -46,8 +46,11 @@ std::vector<ByteArray> CarriedFrames(std::span<const uint8_t> a_oldbody) {
       }
       return true;
     }
-    ByteArray frame;
-    AppendFrame(frame, a_record.FrameId, a_record.Flags, a_body);
+    // Carried as stored: code, size bytes and flags exactly as the old header held them.
+    ByteArray frame(a_record.FrameId.begin(), a_record.FrameId.end());
+    frame.insert(frame.end(), a_record.Size.begin(), a_record.Size.end());
+    frame.insert(frame.end(), a_record.Flags.begin(), a_record.Flags.end());
+    frame.insert(frame.end(), a_body.begin(), a_body.end());
     carried.push_back(std::move(frame));
     return true;
   });

@@ -8,7 +8,7 @@
 namespace tagdeck {
 
 // The frames of an old version-3 tag body that the model does not hold (every code outside
-// the twelve), each as its header and body, in their order. Only the frames the reading
+// the twelve), each as its header and body exactly as stored, in their order. Only the frames the reading
 // walk reaches count: the walk ends where reading would end it.
 std::vector<ByteArray> CarriedFrames(std::span<const uint8_t> a_oldbody);
 

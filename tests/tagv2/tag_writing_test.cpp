@@ -159,6 +159,19 @@ TEST(WriteTag, CarriesUnmodelledFramesOverAfterTheModelsFrames) {
   EXPECT_EQ(again.getframevalue(fidTitle), "New");
 }
 
+TEST(WriteTag, CarriedFramesKeepTheirOwnSizeBytes) {
+  TempDir dir;
+  // Size bytes with bit 7 set read as 128 and 256; they are carried as stored, not re-coded.
+  Bytes picture = concat({frameHeader("APIC", {0x00, 0x00, 0x00, 0x80}, {0x20, 0x40}), Bytes(128, 0x89)});
+  Bytes privateData = concat({frameHeader("PRIV", {0x00, 0x00, 0x01, 0x80}), Bytes(256, 0x11)});
+  writeFile(dir.file("song.mp3"), concat({tag(concat({picture, privateData})), audioPart()}));
+  clsTv2 engine;
+  engine.writetag(dir.file("song.mp3"), false);
+  ASSERT_EQ(engine.IError, 0);
+  Bytes body = concat({picture, privateData});
+  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(514 - body.size())})), audioPart()}));
+}
+
 TEST(WriteTag, CarriesNothingPastAFrameReadingWouldRefuse) {
   TempDir dir;
   Bytes picture = frame("APIC", Bytes(40, 1));
