@@ -8,8 +8,8 @@
 namespace tagdeck {
 
 // The frames of an old version-3 tag body that the model does not hold (every code outside
-// the twelve), each as its header and body exactly as stored, in their order. Only the frames the reading
-// walk reaches count: the walk ends where reading would end it.
+// the twelve), each as its header and body exactly as stored, in their order. Only the
+// frames the reading walk reaches count: the walk ends where reading would end it.
 std::vector<ByteArray> CarriedFrames(std::span<const uint8_t> a_oldbody);
 
 // The whole new tag: header, the frames of the collection in order, the carried frames,
