@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   lame sox librsvg2-bin python3
+  locales
   fonts-liberation2
   clang libclang-rt-14-dev
 )
