@@ -23,6 +23,9 @@ fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tagdeck-cli-tests.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+# Temporary files of the cases and their helpers stay inside the scratch folder too.
+export TMPDIR=$scratch/tmp
+mkdir -p "$TMPDIR"
 
 # Real audio, made once per run and copied by the cases that use it.
 FIXTURES=$scratch/fixtures
