@@ -12,6 +12,7 @@ int readFiles(const std::vector<std::string>& files, bool json);
 int saveTags(const std::string& file, const std::optional<std::string>& genre,
              const std::vector<std::string>& assignments);
 int stripTag(const std::string& file);
+int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs);
 int readWavFiles(const std::vector<std::string>& files, bool json);
 int printTypeLibrary();
 int printGenres();

@@ -36,6 +36,8 @@ struct Options {
   std::vector<std::string> files;
   std::string file;
   bool json = false;
+  bool csv = false;
+  std::optional<unsigned> jobs;
   std::optional<std::string> genre;
   std::optional<std::string> output;
   std::vector<std::string> assignments;
@@ -66,6 +68,17 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   wav->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
   wav->add_option("FILE", options.files, "WAV files")->required();
   wav->callback([&] { action = [&] { return cli::readWavFiles(options.files, options.json); }; });
+
+  auto* scan = app.add_subcommand("scan", "Report on the MP3 and WAV files of files and folder trees");
+  auto* scanJson = scan->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
+  scan->add_flag("--csv", options.csv, "A header row, then one CSV row per file")->excludes(scanJson);
+  scan->add_option("--jobs", options.jobs, "Threads to read on (default: the number of cores)")
+      ->check(CLI::Range(1u, 1024u));
+  scan->add_option("PATH", options.files, "Files and folders; folders are walked, links in them not followed")
+      ->required();
+  scan->callback([&] {
+    action = [&] { return cli::scanPaths(options.files, options.json, options.csv, options.jobs); };
+  });
 
   auto* host = app.add_subcommand("host", "Drive one control with commands on standard input");
   host->footer("Commands: call ReadRE3|SaveRE3|RemoveRE3Tagv2|ReadWAV [PATH], put NAME JSON, get NAME,\n"

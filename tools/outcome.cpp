@@ -7,21 +7,31 @@
 
 namespace tagdeck::cli {
 
+std::string errorLine(int32_t number, std::string_view description, std::string_view path) {
+  std::string line = "error " + std::to_string(number) + ": " + std::string(description);
+  if (!path.empty()) line += ": " + std::string(path);
+  return line;
+}
+
 void printErrorLine(int32_t number, std::string_view description, std::string_view path) {
-  std::cerr << "error " << number << ": " << description;
-  if (!path.empty()) std::cerr << ": " << path;
-  std::cerr << '\n';
+  std::cerr << errorLine(number, description, path) << '\n';
+}
+
+std::optional<std::string> callError(std::string_view path, const std::function<void()>& call) {
+  try {
+    call();
+    return std::nullopt;
+  } catch (const RuntimeError& error) {
+    return errorLine(error.number(), error.description(), path);
+  } catch (const std::bad_alloc&) {
+    return errorLine(errOutOfMemory, standardDescription(errOutOfMemory), path);
+  }
 }
 
 bool runCall(Outcome& outcome, std::string_view path, const std::function<void()>& call) {
-  try {
-    call();
-    return true;
-  } catch (const RuntimeError& error) {
-    printErrorLine(error.number(), error.description(), path);
-  } catch (const std::bad_alloc&) {
-    printErrorLine(errOutOfMemory, standardDescription(errOutOfMemory), path);
-  }
+  std::optional<std::string> error = callError(path, call);
+  if (!error) return true;
+  std::cerr << *error << '\n';
   outcome.fail();
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,14 @@ class Outcome {
   bool failed_ = false;
 };
 
-// "error <number>: <description>[: <path>]" on standard error.
+// "error <number>: <description>[: <path>]", without the line end.
+std::string errorLine(int32_t number, std::string_view description, std::string_view path);
+
+// The error line on standard error.
 void printErrorLine(int32_t number, std::string_view description, std::string_view path);
+
+// Runs one call into the library; the error line of an error it raises, if any.
+std::optional<std::string> callError(std::string_view path, const std::function<void()>& call);
 
 // Runs one call into the library; an error it raises becomes an error line and a failure.
 bool runCall(Outcome& outcome, std::string_view path, const std::function<void()>& call);

@@ -42,13 +42,6 @@ std::string readableText(std::string_view text) {
   return shown;
 }
 
-std::string readableValue(const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return readableText(*text);
-  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
-  if (const auto* small = std::get_if<int16_t>(&value)) return std::to_string(*small);
-  return std::to_string(std::get<int32_t>(value));
-}
-
 template <typename Integer>
 std::optional<Value> integerInRange(int64_t number, std::string& reason) {
   if (number < std::numeric_limits<Integer>::min() || number > std::numeric_limits<Integer>::max()) {
@@ -96,6 +89,41 @@ OrderedJson fileRecord(const std::string& file, const RE3& control) {
   return record;
 }
 
+namespace {
+
+// A field with a comma, a quote or a line break goes in quotes, its quotes doubled.
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string plainValue(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  if (const auto* small = std::get_if<int16_t>(&value)) return std::to_string(*small);
+  return std::to_string(std::get<int32_t>(value));
+}
+
+}  // namespace
+
+std::string csvHeader() {
+  std::string header = "file";
+  for (const PropertyEntry& property : typeLibrary().properties) header += "," + std::string(property.name);
+  return header;
+}
+
+std::string csvRow(const std::string& file, const RE3& control) {
+  std::string row = csvField(file);
+  for (const PropertyEntry& property : typeLibrary().properties)
+    row += "," + csvField(plainValue(getProperty(control, property)));
+  return row;
+}
+
 void printListing(std::ostream& out, const std::string& file, const RE3& control,
                   std::span<const PropertyGroup> groups) {
   const auto& properties = typeLibrary().properties;
@@ -107,7 +135,7 @@ void printListing(std::ostream& out, const std::string& file, const RE3& control
     out << "  " << groupTitle(group) << '\n';
     for (const PropertyEntry& property : properties) {
       if (groupOf(property.name) != group) continue;
-      std::string value = readableValue(getProperty(control, property));
+      std::string value = readableText(plainValue(getProperty(control, property)));
       out << "    " << property.name;
       if (!value.empty()) out << std::string(nameWidth - property.name.size() + 2, ' ') << value;
       out << '\n';

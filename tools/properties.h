@@ -26,6 +26,12 @@ OrderedJson propertyObject(const RE3& control);
 // A `--json` record: "file" first, then the 42 properties.
 OrderedJson fileRecord(const std::string& file, const RE3& control);
 
+// The `--csv` header: "file" and the 42 names.
+std::string csvHeader();
+
+// A `--csv` row: the path, then the 42 values; Booleans as true/false, fields quoted where needed.
+std::string csvRow(const std::string& file, const RE3& control);
+
 // The groups of the human-readable listing.
 enum class PropertyGroup { RE3v1, RE3v2, MP3, WAV };
 
