@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
   declareCommands(app, options, action);
 
   if (argc < 2) return usageError("missing command");
-  if (argv[1][0] != '-' && !isCommand(app, argv[1]))
-    return usageError(std::string("unknown command: ") + argv[1]);
+  std::string first = argv[1];
+  if (first[0] != '-' && !isCommand(app, first)) return usageError("unknown command: " + first);
+  if (first[0] == '-' && first != "-h" && first != "--help" && first != "--version")
+    return usageError("unknown option: " + first);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
