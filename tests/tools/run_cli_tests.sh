@@ -27,12 +27,13 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch/tmp
 mkdir -p "$TMPDIR"
 
-# Real audio, made once per run and copied by the cases that use it.
+# Real audio, made once per run and copied by the cases that use it; -R makes sox's dither
+# repeatable, so the fixtures are the same bytes on every run.
 FIXTURES=$scratch/fixtures
 export FIXTURES
 mkdir -p "$FIXTURES"
-if ! sox -n -r 44100 -c 2 -b 16 "$FIXTURES/tone.wav" synth 2 sine 440 ||
-  ! sox -n -r 8000 -c 1 -b 16 "$FIXTURES/voice.wav" synth 1 sine 330 ||
+if ! sox -R -n -r 44100 -c 2 -b 16 "$FIXTURES/tone.wav" synth 2 sine 440 ||
+  ! sox -R -n -r 8000 -c 1 -b 16 "$FIXTURES/voice.wav" synth 1 sine 330 ||
   ! lame --silent -b 128 "$FIXTURES/tone.wav" "$FIXTURES/tone.mp3"; then
   echo "could not make the audio fixtures with sox and lame" >&2
   exit 1
