@@ -145,6 +145,44 @@ TEST(RE3Read, AMissingFileKeepsTheSizeAndEmptiesTheRest) {
   EXPECT_EQ(control.display().label("Label3").caption, "");
 }
 
+TEST(RE3Read, AFailedMpegAnalysisKeepsTheTextsItWroteAndEmptiesTheRest) {
+  TempDir dir;
+  // MPEG 2.0 layer 3 with CRC and bit-rate index 0: the length divides by zero.
+  Bytes song(3000, 0);
+  song[0] = 255, song[1] = 242, song[2] = 0, song[3] = 192;
+  writeFile(dir.file("free.mp3"), song);
+  writeFile(dir.file("song.mp3"), mp3Audio(5000));
+  RE3 control;
+  control.ReadRE3(dir.file("song.mp3"));
+  control.ReadRE3(dir.file("free.mp3"));
+  EXPECT_EQ(control.Mp3FileSizeInBytes, 3000);
+  EXPECT_EQ(control.Mp3CRC, "Yes");
+  EXPECT_EQ(control.Mp3MPEG, "MPEG 2.0");
+  EXPECT_EQ(control.Mp3Layer, "layer 3");
+  EXPECT_EQ(control.Mp3Frequency, "22050 Hz");
+  EXPECT_EQ(control.Mp3Bitrate, "0");
+  for (auto* text : {&control.Mp3FileLenghtInSeconds, &control.Mp3FileLenght, &control.Mp3Channels,
+                     &control.Mp3Copyright, &control.Mp3Original, &control.Mp3Emphasis}) {
+    EXPECT_EQ(*text, "");
+  }
+}
+
+TEST(RE3Read, NoFrameHeaderGivesEmptyMpegTextsAndLength) {
+  TempDir dir;
+  writeFile(dir.file("song.mp3"), mp3Audio(5000));
+  writeFile(dir.file("silence.mp3"), Bytes(5000, 0));
+  RE3 control;
+  control.ReadRE3(dir.file("song.mp3"));
+  control.ReadRE3(dir.file("silence.mp3"));
+  EXPECT_EQ(control.Mp3FileSizeInBytes, 5000);
+  EXPECT_EQ(control.Mp3FileSize, sizeText(5000));
+  for (auto* text : {&control.Mp3FileLenghtInSeconds, &control.Mp3FileLenght, &control.Mp3Bitrate,
+                     &control.Mp3Frequency, &control.Mp3Channels, &control.Mp3Copyright, &control.Mp3CRC,
+                     &control.Mp3Emphasis, &control.Mp3Layer, &control.Mp3MPEG, &control.Mp3Original}) {
+    EXPECT_EQ(*text, "");
+  }
+}
+
 TEST(RE3Read, TakesTheRecordAsStoredWithItsCuts) {
   TempDir dir;
   Bytes record = tagV1Record(field("Title", 30, 0), field("Art\xE9  ", 30, 0), field("Album", 30, 0), "1999",
@@ -392,9 +430,16 @@ TEST(RE3Wav, TheWavRecordIsSharedByTheControlsOfAThread) {
   std::thread([&] {
     RE3 fresh;
     fresh.WAVFrequency = 5;
+    fresh.WAVLenghtInSeconds = 5;
+    fresh.WAVBitrate = 5;
+    fresh.WAVChannels = 5;
     EXPECT_EQ(errorNumberOf([&] { fresh.ReadWAV(dir.file("other.wav")); }), errTypeMismatch);
+    // The length and the bit rate come before the frequency: they take the fresh record's zeros.
+    EXPECT_EQ(fresh.WAVLenghtInSeconds, 0);
+    EXPECT_EQ(fresh.WAVBitrate, 0);
     EXPECT_EQ(fresh.WAVFrequency, 5);
     EXPECT_EQ(fresh.WAVFileSizeInBytes, 0);
+    EXPECT_EQ(fresh.WAVChannels, 5);
   }).join();
 }
 
