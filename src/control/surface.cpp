@@ -137,33 +137,30 @@ const TypeLibrary& typeLibrary() {
   return library;
 }
 
-const PropertyEntry* findProperty(std::string_view name) {
-  for (const auto& entry : typeLibrary().properties) {
-    if (entry.name == name) return &entry;
+namespace {
+
+// The published entry whose field equals the key; nullptr when none does.
+template <typename Entry, typename Key, typename Field>
+const Entry* findEntry(const std::vector<Entry>& entries, Field Entry::*field, Key key) {
+  for (const Entry& entry : entries) {
+    if (entry.*field == key) return &entry;
   }
   return nullptr;
+}
+
+}  // namespace
+
+const PropertyEntry* findProperty(std::string_view name) {
+  return findEntry(typeLibrary().properties, &PropertyEntry::name, name);
 }
 
 const PropertyEntry* findProperty(int32_t dispid) {
-  for (const auto& entry : typeLibrary().properties) {
-    if (entry.dispid == dispid) return &entry;
-  }
-  return nullptr;
+  return findEntry(typeLibrary().properties, &PropertyEntry::dispid, dispid);
 }
 
-const MethodEntry* findMethod(std::string_view name) {
-  for (const auto& entry : typeLibrary().methods) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
-}
+const MethodEntry* findMethod(std::string_view name) { return findEntry(typeLibrary().methods, &MethodEntry::name, name); }
 
-const MethodEntry* findMethod(int32_t dispid) {
-  for (const auto& entry : typeLibrary().methods) {
-    if (entry.dispid == dispid) return &entry;
-  }
-  return nullptr;
-}
+const MethodEntry* findMethod(int32_t dispid) { return findEntry(typeLibrary().methods, &MethodEntry::dispid, dispid); }
 
 Value getProperty(const RE3& control, const PropertyEntry& property) {
   return std::visit([&](auto member) -> Value { return control.*member; }, slotOf(property).member);
