@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "outcome.h"
+#include "platform/ascii_text.h"
 #include "properties.h"
 #include "tagdeck/error.h"
 
@@ -26,17 +27,10 @@ namespace fs = std::filesystem;
 
 enum class FileKind { Mp3, Wav, Other };
 
-bool endsWithAnyCase(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char wanted, char c) {
-    return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  });
-}
-
 FileKind kindOf(const fs::path& path) {
   std::string name = path.filename().string();
-  if (endsWithAnyCase(name, ".mp3")) return FileKind::Mp3;
-  if (endsWithAnyCase(name, ".wav")) return FileKind::Wav;
+  if (platform::endsWithIgnoringAsciiCase(name, ".mp3")) return FileKind::Mp3;
+  if (platform::endsWithIgnoringAsciiCase(name, ".wav")) return FileKind::Wav;
   return FileKind::Other;
 }
 

@@ -8,6 +8,7 @@
 #include "audio/mod1.h"
 #include "control/display_texts.h"
 #include "control/tag_v1.h"
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "tagdeck/error.h"
@@ -72,15 +73,6 @@ void skippingFailure(Step step) {
 }
 
 std::string cutAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -202,7 +194,7 @@ void RE3::ReadWAV(const std::string& FileName) {
 
 std::unique_ptr<RE3> createObject(const std::string& classId) {
   // Class identifiers are compared as the component runtime does, without regard to case.
-  if (!equalIgnoringAsciiCase(classId, kRE3ClassId)) return nullptr;
+  if (!platform::equalIgnoringAsciiCase(classId, kRE3ClassId)) return nullptr;
   return std::make_unique<RE3>();
 }
 

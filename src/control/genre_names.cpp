@@ -1,7 +1,8 @@
 #include "control/genre_names.h"
 
 #include <array>
-#include <cctype>
+
+#include "platform/ascii_text.h"
 
 namespace tagdeck {
 namespace {
@@ -21,16 +22,6 @@ const std::array<std::string_view, kGenreCount>& genreTable() {
   return table;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string genreName(int code) {
@@ -41,7 +32,7 @@ std::string genreName(int code) {
 std::optional<int> genreCode(std::string_view name) {
   const auto& names = genreTable();
   for (std::size_t code = 0; code < names.size(); ++code) {
-    if (equalIgnoringCase(names[code], name)) return static_cast<int>(code);
+    if (platform::equalIgnoringAsciiCase(names[code], name)) return static_cast<int>(code);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "audio/mod1.h"
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "tagdeck/error.h"
@@ -14,11 +15,9 @@ namespace {
 constexpr std::size_t kMarkerLength = 3;
 constexpr int16_t kTagV1WriteFailed = 10;
 
-char lowerAscii(uint8_t byte) { return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte); }
-
 bool isMarkerInAnyCase(std::span<const uint8_t> marker) {
-  return marker.size() >= kMarkerLength && lowerAscii(marker[0]) == 't' && lowerAscii(marker[1]) == 'a' &&
-         lowerAscii(marker[2]) == 'g';
+  return marker.size() >= kMarkerLength &&
+         platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(marker.data()), kMarkerLength), "tag");
 }
 
 bool isExactMarker(std::span<const uint8_t> marker) {
