@@ -1,49 +1,23 @@
-// The MPEG and WAV analyses on files that stay in the page cache.
+// The MPEG and WAV analyses on the first bytes of a file, as the control hands them over.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "audio/mod1.h"
+#include "audio/mpeg_header.h"
+#include "audio/wav_header.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+namespace audio = tagdeck::audio;
 
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tagdeck-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder for the files");
-    path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  std::string write(const std::string& name, const Bytes& bytes) const {
-    std::string file = (path_ / name).string();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-const BenchFolder& folder() {
-  static BenchFolder instance;
-  return instance;
-}
-
+// A 1 MiB file with a frame header at headerOffset.
 Bytes mp3Bytes(std::size_t headerOffset, bool xing) {
   Bytes bytes(1 << 20, 0);
   const uint8_t header[] = {255, 251, 144, 100};
@@ -65,50 +39,39 @@ Bytes wavBytes() {
   return bytes;
 }
 
-void ReadMp3InfoOnFile(benchmark::State& state, const std::string& path) {
-  tagdeck::Mp3Info info;
+void analyseMp3(benchmark::State& state, const Bytes& file) {
+  const std::span<const uint8_t> start = std::span<const uint8_t>(file).first(audio::kMpegSearchWindow);
   for (auto _ : state) {
-    tagdeck::ReadMp3Info(path, info);
-    benchmark::DoNotOptimize(info);
+    std::optional<audio::MpegHeader> header = audio::findMpegHeader(start);
+    benchmark::DoNotOptimize(header);
+    if (header) {
+      audio::PlayLength length = audio::playLength(*header, start, file.size());
+      benchmark::DoNotOptimize(length);
+    }
   }
 }
 
-void BM_ReadMp3Info_ConstantRate(benchmark::State& state) {
-  static const std::string path = folder().write("cbr.mp3", mp3Bytes(0, false));
-  ReadMp3InfoOnFile(state, path);
-}
-BENCHMARK(BM_ReadMp3Info_ConstantRate);
+void BM_MpegAnalysis_ConstantRate(benchmark::State& state) { analyseMp3(state, mp3Bytes(0, false)); }
+BENCHMARK(BM_MpegAnalysis_ConstantRate);
 
-void BM_ReadMp3Info_Xing(benchmark::State& state) {
-  static const std::string path = folder().write("vbr.mp3", mp3Bytes(0, true));
-  ReadMp3InfoOnFile(state, path);
-}
-BENCHMARK(BM_ReadMp3Info_Xing);
+void BM_MpegAnalysis_Xing(benchmark::State& state) { analyseMp3(state, mp3Bytes(0, true)); }
+BENCHMARK(BM_MpegAnalysis_Xing);
 
 // The whole 4096-byte window is searched before the header is found.
-void BM_ReadMp3Info_HeaderAtEndOfWindow(benchmark::State& state) {
-  static const std::string path = folder().write("late.mp3", mp3Bytes(4091, false));
-  ReadMp3InfoOnFile(state, path);
-}
-BENCHMARK(BM_ReadMp3Info_HeaderAtEndOfWindow);
+void BM_MpegAnalysis_HeaderAtEndOfWindow(benchmark::State& state) { analyseMp3(state, mp3Bytes(4091, false)); }
+BENCHMARK(BM_MpegAnalysis_HeaderAtEndOfWindow);
 
-void BM_ReadMp3InfoFromBytes_HeaderAtEndOfWindow(benchmark::State& state) {
-  const Bytes bytes = mp3Bytes(4091, false);
-  tagdeck::Mp3Info info;
+void BM_WavAnalysis(benchmark::State& state) {
+  const Bytes file = wavBytes();
+  const std::span<const uint8_t> start = std::span<const uint8_t>(file).first(audio::kWavHeaderLength);
   for (auto _ : state) {
-    tagdeck::ReadMp3InfoFromBytes(std::span<const uint8_t>(bytes).first(4096), bytes.size(), info);
-    benchmark::DoNotOptimize(info);
+    const audio::WavHeader header = audio::parseWavHeader(start);
+    benchmark::DoNotOptimize(header);
+    const int32_t bitrate = audio::wavBitrate(header.sampleRate, header.channels, header.bits);
+    benchmark::DoNotOptimize(audio::wavLengthSeconds(file.size(), bitrate));
   }
 }
-BENCHMARK(BM_ReadMp3InfoFromBytes_HeaderAtEndOfWindow);
-
-void BM_ReadWavInfo(benchmark::State& state) {
-  static const std::string path = folder().write("tone.wav", wavBytes());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(tagdeck::ReadWavInfo(path));
-  }
-}
-BENCHMARK(BM_ReadWavInfo);
+BENCHMARK(BM_WavAnalysis);
 
 }  // namespace
 

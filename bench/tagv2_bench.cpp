@@ -2,7 +2,7 @@
 // separate mode, one write per process) the peak memory of a rewrite.
 //
 //   tagv2_bench                        Google Benchmark runs
-//   tagv2_bench --peak-memory SIZE_MB  one writetag on a sparse file; prints the max RSS
+//   tagv2_bench --peak-memory SIZE_MB  one tag write on a sparse file; prints the max RSS
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tagv2/clsTv2.h"
+#include "tagv2/tag_engine.h"
 
 namespace {
 
@@ -90,8 +90,19 @@ void makeFile(const std::string& path, uint64_t size, bool sparse) {
   if (sparse && ::truncate(path.c_str(), static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot size " + path);
 }
 
-void fillTwelveValues(tagdeck::clsTv2& engine) {
-  for (int32_t id = 1; id <= 12; ++id) engine.setframevalue(static_cast<tagdeck::eFrameId>(id), "A value for the frame");
+using tagdeck::tagv2::TagEngine;
+
+void fillTwelveValues(TagEngine& engine) {
+  for (int32_t id = 1; id <= 12; ++id) engine.setValue(static_cast<tagdeck::tagv2::FrameId>(id), "A value for the frame");
+}
+
+// What a read hands the engine: the file's first bytes, the whole tag.
+Bytes fileStart(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes start(typicalTag().size());
+  in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return start;
 }
 
 void BM_ReadTag(benchmark::State& state) {
@@ -99,13 +110,14 @@ void BM_ReadTag(benchmark::State& state) {
   const std::string path = folder.file("song.mp3");
   makeFile(path, 100 * kMegabyte, false);
   const auto tagBytes = static_cast<int64_t>(typicalTag().size());
+  const Bytes start = fileStart(path);
   for (auto _ : state) {
-    tagdeck::clsTv2 engine;
-    engine.readtag(path);
+    TagEngine engine;
+    engine.read(start);
     benchmark::DoNotOptimize(engine.frames().count());
     if (engine.frames().count() != 12) state.SkipWithError("the tag did not read back");
   }
-  // Reading touches the tag only, not the audio after it.
+  // Reading takes the tag only, not the audio after it.
   state.SetBytesProcessed(state.iterations() * tagBytes);
 }
 BENCHMARK(BM_ReadTag)->Unit(benchmark::kMicrosecond);
@@ -115,13 +127,11 @@ void BM_WriteTag(benchmark::State& state) {
   const std::string path = folder.file("song.mp3");
   const uint64_t size = 100 * kMegabyte;
   makeFile(path, size, false);
-  tagdeck::clsTv2 engine;
-  engine.readtag(path);
+  TagEngine engine;
+  engine.read(fileStart(path));
   fillTwelveValues(engine);
   for (auto _ : state) {
-    engine.IError = 0;
-    engine.writetag(path, false);
-    if (engine.IError != 0) state.SkipWithError("writetag failed");
+    if (engine.write(path, false)) state.SkipWithError("the write failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
@@ -137,15 +147,15 @@ int peakMemory(uint64_t megabytes) {
   BenchFolder folder;
   const std::string path = folder.file("song.mp3");
   makeFile(path, megabytes * kMegabyte, true);
-  tagdeck::clsTv2 engine;
-  engine.readtag(path);
+  TagEngine engine;
+  engine.read(fileStart(path));
   fillTwelveValues(engine);
   const long before = maxResidentKilobytes();
-  engine.writetag(path, false);
+  const bool failed = engine.write(path, false).has_value();
   const long after = maxResidentKilobytes();
-  std::printf("file_mb=%llu ierror=%d max_rss_before_kb=%ld max_rss_after_kb=%ld\n",
-              static_cast<unsigned long long>(megabytes), engine.IError, before, after);
-  return engine.IError == 0 ? 0 : 1;
+  std::printf("file_mb=%llu failed=%d max_rss_before_kb=%ld max_rss_after_kb=%ld\n",
+              static_cast<unsigned long long>(megabytes), failed ? 1 : 0, before, after);
+  return failed ? 1 : 0;
 }
 
 }  // namespace

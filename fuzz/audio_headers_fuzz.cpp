@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the MPEG and WAV header analyses as the start of a file.
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#include "audio/mod1.h"
+#include "audio/mpeg_header.h"
+#include "audio/wav_header.h"
 #include "tagdeck/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -12,13 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int i = 0; i < 8; ++i) length = length << 8 | data[i];
   std::span<const uint8_t> start(data + 8, size - 8);
   try {
-    tagdeck::Mp3Info info;
-    tagdeck::ReadMp3InfoFromBytes(start, length, info);
+    if (std::optional<tagdeck::audio::MpegHeader> header = tagdeck::audio::findMpegHeader(start)) {
+      tagdeck::audio::playLength(*header, start, length);
+    }
   } catch (const tagdeck::RuntimeError&) {
   }
   try {
-    tagdeck::WavInfoRecord wav;
-    tagdeck::ReadWavInfoFromBytes(start, length, wav);
+    // Only a RIFF file has its bit rate and length taken.
+    const tagdeck::audio::WavHeader wav = tagdeck::audio::parseWavHeader(start);
+    if (wav.riff) {
+      tagdeck::audio::wavLengthSeconds(length, tagdeck::audio::wavBitrate(wav.sampleRate, wav.channels, wav.bits));
+    }
   } catch (const tagdeck::RuntimeError&) {
   }
   return 0;

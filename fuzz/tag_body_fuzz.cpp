@@ -1,48 +1,26 @@
-// Feeds arbitrary bytes to the frame walk as a tag body, builds the frame objects the
-// reader would keep, and checks that writing them back gives a tag that reads the same.
+// Feeds arbitrary bytes to the tag engine as a tag body, and checks that writing the frames
+// it read back gives a tag that reads the same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "frames/clsF2.h"
-#include "frames/clsWF.h"
+#include "frames/url_frame.h"
 #include "tagdeck/error.h"
-#include "tagv2/frame_ids.h"
-#include "tagv2/tag_frames.h"
+#include "tagv2/tag_engine.h"
 #include "tagv2/tag_layout.h"
 #include "tagv2/tag_walk.h"
 #include "tagv2/tag_writer.h"
 
 namespace {
 
-using tagdeck::ByteArray;
-using tagdeck::FrameHeaderRecord;
-
-tagdeck::clsF2 readFrames(std::span<const uint8_t> body, int32_t declared) {
-  tagdeck::clsF2 frames;
-  tagdeck::WalkFrames(body, declared, [&](const FrameHeaderRecord& record, std::span<const uint8_t> bytes) {
-    if (tagdeck::FrameKind(record.FrameId) == tagdeck::fkOther) return true;
-    try {
-      frames.add(tagdeck::FrameFromBytes(record, bytes));
-    } catch (const tagdeck::RuntimeError&) {
-      return false;
-    }
-    return true;
-  });
-  return frames;
-}
+using tagdeck::platform::Bytes;
 
 // A URL frame without a description terminator takes its bytes as both description and
 // URL, so writing it doubles them: the one frame whose body does not survive a rewrite.
-bool keepsItsBody(const tagdeck::clsF& frame) {
-  const auto* url = dynamic_cast<const tagdeck::clsWF*>(&frame);
+bool keepsItsBody(const tagdeck::frames::Frame& frame) {
+  const auto* url = dynamic_cast<const tagdeck::frames::UrlFrame*>(&frame);
   return url == nullptr || (!url->description().empty() && url->description().back() == '\0');
-}
-
-ByteArray bodyOf(const tagdeck::clsF& frame) {
-  ByteArray bytes;
-  frame.getbytes(bytes);
-  return bytes;
 }
 
 }  // namespace
@@ -53,22 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int32_t declared = static_cast<int32_t>((uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2]) & 0xFFFFF);
   std::span<const uint8_t> body(data + 4, size - 4);
 
-  tagdeck::clsF2 frames = readFrames(body, declared);
-  ByteArray tag;
+  Bytes fileStart = tagdeck::tagv2::tagHeaderBytes(declared);
+  fileStart.insert(fileStart.end(), body.begin(), body.end());
+  tagdeck::tagv2::TagEngine engine;
+  engine.read(fileStart);
+
+  const auto held = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(declared)));
+  Bytes tag;
   try {
-    tag = tagdeck::BuildTag(frames, tagdeck::CarriedFrames(body.first(std::min<std::size_t>(body.size(), declared))));
+    const auto carried = tagdeck::tagv2::readTagBody(held, static_cast<int32_t>(held.size())).otherFrames;
+    tag = tagdeck::tagv2::buildTag(engine.frames(), carried);
   } catch (const tagdeck::RuntimeError&) {
     return 0;  // a body too long for its frame class
   }
 
-  std::span<const uint8_t> written(tag);
-  tagdeck::clsF2 reread = readFrames(written.subspan(tagdeck::kTagHeaderLength),
-                                     static_cast<int32_t>(tag.size() - tagdeck::kTagHeaderLength));
-  if (reread.count() != frames.count()) std::abort();
-  auto again = reread.begin();
-  for (const auto& frame : frames) {
-    if ((*again)->frameid() != frame->frameid()) std::abort();
-    if (keepsItsBody(*frame) && bodyOf(**again) != bodyOf(*frame)) std::abort();
+  tagdeck::tagv2::TagEngine reread;
+  reread.read(tag);
+  if (reread.frames().count() != engine.frames().count()) std::abort();
+  auto again = reread.frames().begin();
+  for (const auto& frame : engine.frames()) {
+    if ((*again)->code() != frame->code()) std::abort();
+    if (keepsItsBody(*frame) && (*again)->serialize() != frame->serialize()) std::abort();
     ++again;
   }
   return 0;

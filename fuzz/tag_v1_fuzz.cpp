@@ -5,6 +5,6 @@
 #include "control/tag_v1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  (void)tagdeck::parseTagV1(std::span<const uint8_t>(data, size));
+  (void)tagdeck::control::parseTagV1(std::span<const uint8_t>(data, size));
   return 0;
 }

@@ -7,12 +7,11 @@
 
 #include "commands.h"
 #include "outcome.h"
-#include "platform/code_page.h"
 #include "properties.h"
 #include "tagdeck/display.h"
 #include "tagdeck/error.h"
+#include "tagdeck/genres.h"
 #include "tagdeck/surface.h"
-#include "control/genre_names.h"
 
 namespace tagdeck::cli {
 
@@ -67,11 +66,6 @@ int parseGenre(const std::string& text) {
   return code;
 }
 
-// The text of the one character whose code page byte is `code`.
-std::string genreCharacter(int code) {
-  return platform::ansiToUtf8(std::string(1, static_cast<char>(static_cast<unsigned char>(code))));
-}
-
 }  // namespace
 
 int readFiles(const std::vector<std::string>& files, bool json) {
@@ -98,10 +92,10 @@ int saveTags(const std::string& file, const std::optional<std::string>& genre,
   EventReporter events(*control, outcome);
   if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
   // The control writes the genre byte from TAGv1Genre, which a read leaves empty.
-  if (control->TAGv1Exists) control->TAGv1Genre = genreCharacter(control->TAGv1GenreIndex & 0xFF);
+  if (control->TAGv1Exists) control->TAGv1Genre = genreText(static_cast<uint8_t>(control->TAGv1GenreIndex & 0xFF));
   for (const Assignment& assignment : puts)
     runCall(outcome, file, [&] { putProperty(*control, *assignment.property, assignment.value); });
-  if (genreCodeToSet) control->TAGv1Genre = genreCharacter(*genreCodeToSet);
+  if (genreCodeToSet) control->TAGv1Genre = genreText(static_cast<uint8_t>(*genreCodeToSet));
   runCall(outcome, file, [&] { control->SaveRE3(); });
   return outcome.status();
 }

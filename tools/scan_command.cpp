@@ -15,7 +15,6 @@
 
 #include "commands.h"
 #include "outcome.h"
-#include "platform/ascii_text.h"
 #include "properties.h"
 #include "tagdeck/error.h"
 
@@ -27,10 +26,19 @@ namespace fs = std::filesystem;
 
 enum class FileKind { Mp3, Wav, Other };
 
-FileKind kindOf(const fs::path& path) {
+// Extensions compare in any letter case of A-Z, whatever the locale.
+std::string lowerAsciiName(const fs::path& path) {
   std::string name = path.filename().string();
-  if (platform::endsWithIgnoringAsciiCase(name, ".mp3")) return FileKind::Mp3;
-  if (platform::endsWithIgnoringAsciiCase(name, ".wav")) return FileKind::Wav;
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+FileKind kindOf(const fs::path& path) {
+  const std::string name = lowerAsciiName(path);
+  if (name.ends_with(".mp3")) return FileKind::Mp3;
+  if (name.ends_with(".wav")) return FileKind::Wav;
   return FileKind::Other;
 }
 

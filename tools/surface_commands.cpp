@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands.h"
-#include "control/genre_names.h"
 #include "outcome.h"
 #include "properties.h"
+#include "tagdeck/genres.h"
 #include "tagdeck/surface.h"
 
 namespace tagdeck::cli {

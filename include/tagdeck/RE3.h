@@ -10,8 +10,6 @@
 
 namespace tagdeck {
 
-class clsTv2;
-
 // The control's one event: a save or strip reports its failure code through it.
 class ErrorEvent {
  public:
@@ -83,13 +81,12 @@ class RE3 {
 
   ErrorEvent sError;
 
-  const ControlDisplay& display() const noexcept { return m_display; }
+  const ControlDisplay& display() const noexcept;
   void resize(int32_t width, int32_t height);  // as a host would; the control snaps back
 
  private:
-  std::unique_ptr<clsTv2> m_oTv2;
-  std::string m_sFileName;
-  ControlDisplay m_display;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Creates a control by its class identifier; nullptr for any other identifier.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tagdeck {
 
@@ -24,14 +25,18 @@ enum ErrorNumber : int32_t {
 // The standard description of an error number ("Overflow", "File not found" ...).
 std::string_view standardDescription(int32_t number);
 
-// The one runtime error of the library: a number, the routine that raised it, a description.
+// The one runtime error of the library: a number, the routine that raised it, a description,
+// and for a failed system call the system's own reason beside the number it maps to.
 class RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int32_t number, std::string source = {}, std::string description = {});
+  RuntimeError(int32_t number, std::string source, std::error_code systemError);
 
   int32_t number() const noexcept { return number_; }
   const std::string& source() const noexcept { return source_; }
   const std::string& description() const noexcept { return description_; }
+  // Empty unless a system call failed ("No space left on device", "Is a directory" ...).
+  const std::error_code& systemError() const noexcept { return systemError_; }
 
   // The same error raised again by another routine.
   RuntimeError withSource(std::string source) const;
@@ -40,6 +45,7 @@ class RuntimeError : public std::runtime_error {
   int32_t number_;
   std::string source_;
   std::string description_;
+  std::error_code systemError_;
 };
 
 [[noreturn]] void raise(int32_t number, std::string source = {});

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/utf8.h"
+
 namespace tagdeck {
 namespace {
 
@@ -55,32 +57,14 @@ std::string rgb(Colour c) {
   return "rgb(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
 }
 
-// Decodes one UTF-8 sequence at text[i]; returns -1 (and skips one byte) for a malformed one.
-long nextCodePoint(std::string_view text, std::size_t& i) {
-  auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-  if (extra < 0) return -1;
-  long cp = lead & (0x3F >> extra);
-  std::size_t at = i;
-  for (int k = 0; k < extra; ++k, ++at) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-  }
-  static constexpr long kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  i = at;
-  return cp;
-}
-
 // Text as XML character data: markup escaped, and what XML cannot carry (control
 // characters, malformed UTF-8) shown as the replacement character.
 std::string xmlText(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
-    long cp = nextCodePoint(text, i);
-    bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp != 0xFFFE && cp != 0xFFFF);
+    const char32_t cp = platform::decodeUtf8(text, i).value_or(0);
+    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp != 0xFFFE && cp != 0xFFFF);
     if (!allowed) {
       out += "\xEF\xBF\xBD";
     } else if (cp == '&') {

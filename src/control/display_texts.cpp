@@ -1,11 +1,11 @@
 #include "control/display_texts.h"
 
-#include <cmath>
+#include <array>
 
 #include "platform/numbers.h"
 #include "tagdeck/error.h"
 
-namespace tagdeck {
+namespace tagdeck::control {
 namespace {
 
 // Hundredths written in the shortest form: "2", "0.9", "3.33".
@@ -18,8 +18,6 @@ std::string hundredthsText(int64_t hundredths, std::string_view separator) {
   if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
   return text;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -40,32 +38,22 @@ std::string minutesSecondsText(int32_t seconds) {
   return std::to_string(minutes) + (rest >= 10 ? ":" : ":0") + std::to_string(rest);
 }
 
-std::string minutesSecondsText(std::string_view secondsText) {
-  try {
-    return minutesSecondsText(decimalTextToInt32(secondsText));
-  } catch (const RuntimeError&) {
-    return {};
-  }
+std::string mpegVersionText(bool mpeg2) { return mpeg2 ? "MPEG 2.0" : "MPEG 1.0"; }
+
+std::string layerText(int layer) { return "layer " + std::to_string(layer); }
+
+std::string frequencyText(int32_t hertz) { return std::to_string(hertz) + " Hz"; }
+
+std::string yesNoText(bool yes) { return yes ? "Yes" : "No"; }
+
+std::string channelModeText(audio::ChannelMode mode) {
+  static constexpr std::array<const char*, 4> kTexts = {"Stereo", "Joint Stereo", "2 Channel", "Mono"};
+  return kTexts[static_cast<std::size_t>(mode)];
 }
 
-int32_t decimalTextToInt32(std::string_view text) {
-  std::size_t i = 0;
-  auto skipSpaces = [&] {
-    while (i < text.size() && text[i] == ' ') ++i;
-  };
-  skipSpaces();
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  double value = 0;
-  bool anyDigit = false;
-  for (; i < text.size() && isDigit(text[i]); ++i, anyDigit = true) value = value * 10 + (text[i] - '0');
-  if (i < text.size() && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < text.size() && isDigit(text[i]); ++i, anyDigit = true, scale /= 10) value += (text[i] - '0') * scale;
-  }
-  skipSpaces();
-  if (!anyDigit || i != text.size()) raise(errTypeMismatch);
-  return platform::roundToInt32(negative ? -value : value);
+std::string emphasisText(audio::Emphasis emphasis) {
+  static constexpr std::array<const char*, 4> kTexts = {"None", "50/15 microseconds", "unvalid", "CITT j. 17"};
+  return kTexts[static_cast<std::size_t>(emphasis)];
 }
 
-}  // namespace tagdeck
+}  // namespace tagdeck::control

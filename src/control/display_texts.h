@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace tagdeck {
+#include "audio/mpeg_header.h"
+
+namespace tagdeck::control {
 
 // A byte count as the control shows it: "999 B", "0.97 kB", "3.33 MB". The thresholds are
 // decimal, the divisors powers of two, and the value is cut (not rounded) to two decimals.
@@ -17,12 +18,13 @@ std::string sizeText(int32_t bytes);
 // hours and are 32-bit wide, so no length overflows.
 std::string minutesSecondsText(int32_t seconds);
 
-// The minutes:seconds text of a number given as decimal text; empty when the text holds no
-// whole number of 32-bit range.
-std::string minutesSecondsText(std::string_view secondsText);
+// The texts of an MPEG frame header's facts: "MPEG 1.0", "layer 3", "44100 Hz", "Yes",
+// "Joint Stereo", "CITT j. 17".
+std::string mpegVersionText(bool mpeg2);
+std::string layerText(int layer);
+std::string frequencyText(int32_t hertz);
+std::string yesNoText(bool yes);
+std::string channelModeText(audio::ChannelMode mode);
+std::string emphasisText(audio::Emphasis emphasis);
 
-// A decimal text as a 32-bit integer, rounded half to even: error 13 when it is no number,
-// error 6 when it is out of range.
-int32_t decimalTextToInt32(std::string_view text);
-
-}  // namespace tagdeck
+}  // namespace tagdeck::control

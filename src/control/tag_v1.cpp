@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <exception>
 
-#include "audio/mod1.h"
 #include "platform/ascii_text.h"
+#include "platform/bytes.h"
 #include "platform/code_page.h"
+#include "platform/failure.h"
 #include "platform/file.h"
 #include "tagdeck/error.h"
 
-namespace tagdeck {
+namespace tagdeck::control {
 namespace {
 
 constexpr std::size_t kMarkerLength = 3;
-constexpr int16_t kTagV1WriteFailed = 10;
 
 bool isMarkerInAnyCase(std::span<const uint8_t> marker) {
   return marker.size() >= kMarkerLength &&
@@ -64,7 +64,7 @@ void writeRecord(const std::string& path, const TagV1Fields& fields) {
   uint64_t recordStart = length - kTagV1Length;
   auto marker = file.readZeroFilled(recordStart, kMarkerLength);
 
-  std::vector<uint8_t> record{'T', 'A', 'G'};
+  platform::Bytes record{'T', 'A', 'G'};
   record.insert(record.end(), fields.bytes.begin(), fields.bytes.end());
   if (isExactMarker(marker)) {
     file.writeAt(recordStart + kMarkerLength, fields.bytes);
@@ -98,22 +98,6 @@ std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
   return fields;
 }
 
-std::vector<uint8_t> readTagV1Bytes(const std::string& path) {
-  std::vector<uint8_t> record(kTagV1Length, 0);
-  try {
-    platform::File file(path, platform::OpenMode::Read);
-    uint64_t length = file.length();
-    if (length >= kTagV1Length) {
-      std::vector<uint8_t> tail(kTagV1Length, 0);
-      if (file.readAt(length - kTagV1Length, tail) == kTagV1Length) record = std::move(tail);
-    }
-    file.close();
-  } catch (const std::exception&) {
-    // A file that cannot be read has no record.
-  }
-  return record;
-}
-
 TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
                             std::string_view year, std::string_view comment, std::string_view genre) {
   TagV1Fields fields;
@@ -127,12 +111,8 @@ TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std
   return fields;
 }
 
-void WriteTagV1(const std::string& path, const TagV1Fields& fields) {
-  try {
-    writeRecord(path, fields);
-  } catch (const std::exception&) {
-    TagV1Error = kTagV1WriteFailed;
-  }
+std::optional<RuntimeError> writeTagV1(const std::string& path, const TagV1Fields& fields) {
+  return platform::failureOf([&] { writeRecord(path, fields); });
 }
 
-}  // namespace tagdeck
+}  // namespace tagdeck::control

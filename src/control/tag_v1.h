@@ -7,9 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace tagdeck {
+#include "tagdeck/error.h"
+
+namespace tagdeck::control {
 
 // The RE3v1 record: the last 128 bytes of an MP3 file, "TAG" and a fixed-width body.
 inline constexpr std::size_t kTagV1Length = 128;
@@ -35,9 +36,6 @@ struct TagV1Record {
 // any letter case, or when fewer than 128 bytes are given.
 std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record);
 
-// The last 128 bytes of a file, or 128 NULs when the file cannot be read or is shorter.
-std::vector<uint8_t> readTagV1Bytes(const std::string& path);
-
 // The record body as written: title, artist, album, year, comment and the genre byte.
 struct TagV1Fields {
   std::array<uint8_t, kTagV1BodyLength> bytes{};
@@ -49,8 +47,8 @@ TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std
                             std::string_view year, std::string_view comment, std::string_view genre);
 
 // Writes the record into a file: over the one that is there, or appended to a file without
-// one. Reports only through TagV1Error: 10 on any failure. A failed append leaves the file
+// one. Never raises: returns what went wrong, if anything. A failed append leaves the file
 // as it was.
-void WriteTagV1(const std::string& path, const TagV1Fields& fields);
+[[nodiscard]] std::optional<RuntimeError> writeTagV1(const std::string& path, const TagV1Fields& fields);
 
-}  // namespace tagdeck
+}  // namespace tagdeck::control

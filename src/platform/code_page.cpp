@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace tagdeck::platform {
 namespace {
 
@@ -26,35 +28,6 @@ int byteOf(char32_t cp) {
   return -1;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at text[i], advancing i; returns -1 for a malformed one.
-long decodeUtf8(std::string_view text, std::size_t& i) {
-  auto lead = static_cast<uint8_t>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-  if (extra < 0) return -1;
-  long cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (static_cast<uint8_t>(text[i++]) & 0x3F);
-  }
-  static constexpr long kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
-}
-
 }  // namespace
 
 std::string ansiToUtf8(std::string_view bytes) {
@@ -68,8 +41,8 @@ std::string utf8ToAnsi(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    long cp = decodeUtf8(text, i);
-    int byte = cp < 0 ? -1 : byteOf(static_cast<char32_t>(cp));
+    const std::optional<char32_t> codePoint = decodeUtf8(text, i);
+    const int byte = codePoint ? byteOf(*codePoint) : -1;
     out += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return out;

@@ -24,8 +24,15 @@ RuntimeError::RuntimeError(int32_t number, std::string source, std::string descr
       source_(std::move(source)),
       description_(what()) {}
 
+RuntimeError::RuntimeError(int32_t number, std::string source, std::error_code systemError)
+    : RuntimeError(number, std::move(source)) {
+  systemError_ = systemError;
+}
+
 RuntimeError RuntimeError::withSource(std::string source) const {
-  return RuntimeError(number_, std::move(source), description_);
+  RuntimeError error(number_, std::move(source), description_);
+  error.systemError_ = systemError_;
+  return error;
 }
 
 void raise(int32_t number, std::string source) { throw RuntimeError(number, std::move(source)); }

@@ -1,7 +1,5 @@
 #include "platform/file.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "tagdeck/error.h"
@@ -52,6 +50,10 @@ void File::truncate(uint64_t length) { fileSystem().truncate(fd_, length); }
 
 void File::flush() { fileSystem().flush(fd_); }
 
+void File::setMode(uint32_t permissions) { fileSystem().setMode(fd_, permissions); }
+
+void File::setGroup(uint32_t group) { fileSystem().setGroup(fd_, group); }
+
 void File::close() {
   if (fd_ < 0) return;
   fileSystem().close(std::exchange(fd_, -1));
@@ -63,25 +65,7 @@ uint64_t fileLength(const std::string& path) {
   return info.size;
 }
 
-bool fileExists(const std::string& path) { return fileSystem().query(path).regular; }
-
-bool isReadOnly(const std::string& path) {
-  PathInfo info = fileSystem().query(path);
-  return info.regular && (info.permissions & S_IWUSR) == 0;
-}
-
-void resetAttributes(const std::string& path) {
-  PathInfo info = fileSystem().query(path);
-  if (!info.exists) throw RuntimeError(errFileNotFound, "SetAttr");
-  fileSystem().setPermissions(path, info.permissions | S_IWUSR);
-}
-
-void deleteFile(const std::string& path) { fileSystem().remove(path); }
-
-void forcedDelete(const std::string& path) {
-  // Unlinking needs no write permission on the file itself, only on its folder.
-  fileSystem().remove(path);
-}
+void removeFile(const std::string& path) { fileSystem().remove(path); }
 
 void renameInFolder(const std::string& path, const std::string& newName) {
   fileSystem().rename(path, folderPart(path) + newName);

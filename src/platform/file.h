@@ -13,6 +13,7 @@ namespace tagdeck::platform {
 // close() reports the error of closing.
 class File {
  public:
+  File() noexcept = default;  // no file open
   File(const std::string& path, OpenMode mode, uint32_t permissions = 0666);
   ~File();
   File(File&& other) noexcept;
@@ -28,6 +29,8 @@ class File {
   uint64_t length();
   void truncate(uint64_t length);
   void flush();
+  void setMode(uint32_t permissions);
+  void setGroup(uint32_t group);
   void close();
   bool isOpen() const noexcept { return fd_ >= 0; }
 
@@ -37,11 +40,8 @@ class File {
 
 // The file-system helpers the library takes from the platform. Paths use "/" between folders.
 uint64_t fileLength(const std::string& path);  // error 53 when no regular file is there
-bool fileExists(const std::string& path);      // a regular file, links followed
-bool isReadOnly(const std::string& path);      // the owner-write permission bit is clear
-void resetAttributes(const std::string& path); // sets the owner-write bit, keeps the others
-void deleteFile(const std::string& path);
-void forcedDelete(const std::string& path);    // deletes read-only files too
+// Deletes read-only files too: unlinking needs write permission on the folder only.
+void removeFile(const std::string& path);
 void renameInFolder(const std::string& path, const std::string& newName);
 
 // "/music/song.mp3" -> "/music/" and "song.mp3"; a path without "/" has an empty folder.

@@ -18,6 +18,7 @@ struct PathInfo {
   bool regular = false;  // ... and it is a regular file
   bool link = false;     // the path itself is a symbolic link
   uint32_t permissions = 0;
+  uint32_t group = 0;
   uint64_t size = 0;
 };
 
@@ -27,6 +28,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Only regular files open: anything else at the path is error 53, as if none were there.
   virtual int open(const std::string& path, OpenMode mode, uint32_t permissions) = 0;
   // Reads up to out.size() bytes; fewer only at the end of the file.
   virtual std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) = 0;
@@ -40,6 +42,9 @@ class FileSystem {
   virtual void truncate(int fd, uint64_t length);
   virtual void flush(int fd) = 0;
   virtual void close(int fd) = 0;
+  // The permission bits (0777 and the set-id bits) of an open file, whatever the umask was.
+  virtual void setMode(int fd, uint32_t permissions) = 0;
+  virtual void setGroup(int fd, uint32_t group) = 0;
 
   virtual PathInfo query(const std::string& path) = 0;
   virtual void setPermissions(const std::string& path, uint32_t permissions) = 0;

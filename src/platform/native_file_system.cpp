@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 20;
 
-[[noreturn]] void raiseErrno(const char* source) {
-  throw RuntimeError(errorNumberFromErrno(errno), source);
+[[noreturn]] void raiseErrno(const char* source, int error = errno) {
+  throw RuntimeError(errorNumberFromErrno(error), source, std::error_code(error, std::generic_category()));
 }
 
 template <typename Call>
@@ -48,7 +48,7 @@ class NativeFileSystem final : public FileSystem {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      throw RuntimeError(errPathFileAccess, "open");
+      throw RuntimeError(errFileNotFound, "open");
     }
     if (mode != OpenMode::CreateNew) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -112,6 +112,14 @@ class NativeFileSystem final : public FileSystem {
     if (::close(fd) != 0 && errno != EINTR) raiseErrno("close");
   }
 
+  void setMode(int fd, uint32_t permissions) override {
+    if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) raiseErrno("setMode");
+  }
+
+  void setGroup(int fd, uint32_t group) override {
+    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0) raiseErrno("setGroup");
+  }
+
   PathInfo query(const std::string& path) override {
     PathInfo info;
     struct stat st {};
@@ -120,6 +128,7 @@ class NativeFileSystem final : public FileSystem {
     info.exists = true;
     info.regular = S_ISREG(st.st_mode);
     info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
+    info.group = static_cast<uint32_t>(st.st_gid);
     info.size = static_cast<uint64_t>(st.st_size);
     return info;
   }
@@ -142,7 +151,7 @@ class NativeFileSystem final : public FileSystem {
     int rc = retryOnInterrupt([&] { return ::fsync(fd); });
     int error = errno;
     ::close(fd);
-    if (rc != 0) throw RuntimeError(errorNumberFromErrno(error), "flushFolder");
+    if (rc != 0) raiseErrno("flushFolder", error);
   }
 
   std::string resolveLink(const std::string& path) override {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-namespace tagdeck {
+namespace tagdeck::tagv2 {
 
 namespace {
 
-// Codes by frame identifier; index 0 stands for fidTrack.
+// Codes by frame identifier, from FrameId::Track on.
 constexpr std::array<std::string_view, 12> kCodes = {
     "TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC",
 };
@@ -19,16 +19,17 @@ constexpr std::array<std::string_view, 10> kTextCodes = {
 
 }  // namespace
 
-std::string FrameIdToCode(int32_t a_eframeid) {
-  if (a_eframeid < fidTrack || a_eframeid > fidEncodedBy) return {};
-  return std::string(kCodes[static_cast<std::size_t>(a_eframeid - fidTrack)]);
+std::string_view frameCode(FrameId id) {
+  const auto index = static_cast<int64_t>(id) - static_cast<int64_t>(FrameId::Track);
+  if (index < 0 || index >= static_cast<int64_t>(kCodes.size())) return {};
+  return kCodes[static_cast<std::size_t>(index)];
 }
 
-eFrameKind FrameKind(std::string_view a_scode) {
-  if (std::find(kTextCodes.begin(), kTextCodes.end(), a_scode) != kTextCodes.end()) return fkText;
-  if (a_scode == "WXXX") return fkUrl;
-  if (a_scode == "COMM") return fkComment;
-  return fkOther;
+FrameKind frameKindOf(std::string_view code) {
+  if (std::find(kTextCodes.begin(), kTextCodes.end(), code) != kTextCodes.end()) return FrameKind::Text;
+  if (code == "WXXX") return FrameKind::Url;
+  if (code == "COMM") return FrameKind::Comment;
+  return FrameKind::Other;
 }
 
-}  // namespace tagdeck
+}  // namespace tagdeck::tagv2

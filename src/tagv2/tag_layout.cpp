@@ -1,53 +1,61 @@
 #include "tagv2/tag_layout.h"
 
+#include <algorithm>
+
 #include "tagdeck/error.h"
 #include "tagv2/size_codec.h"
 
-namespace tagdeck {
+namespace tagdeck::tagv2 {
 
-TagHeaderRecord ParseTagHeader(std::span<const uint8_t> a_bytes) {
-  if (a_bytes.size() < kTagHeaderLength) raise(errSubscriptOutOfRange, "ParseTagHeader");
-  TagHeaderRecord header;
-  header.TagId.assign(a_bytes.begin(), a_bytes.begin() + 3);
-  header.Version = a_bytes[3];
-  header.Revision = a_bytes[4];
-  header.Flags = a_bytes[5];
-  CopyBytes(a_bytes.subspan(6, 4), header.Size);
+TagHeader parseTagHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kTagHeaderLength) raise(errSubscriptOutOfRange, "ParseTagHeader");
+  TagHeader header;
+  header.id = platform::textOf(bytes.first(3));
+  header.version = bytes[3];
+  header.revision = bytes[4];
+  header.flags = bytes[5];
+  copyBytes(bytes.subspan(6, 4), header.size);
   return header;
 }
 
-bool HasTagId(const TagHeaderRecord& a_header) { return a_header.TagId == "RE3"; }
+TagHeader tagHeaderOf(std::span<const uint8_t> fileStart) {
+  std::array<uint8_t, kTagHeaderLength> header{};
+  std::copy_n(fileStart.begin(), std::min(fileStart.size(), header.size()), header.begin());
+  return parseTagHeader(header);
+}
 
-ByteArray TagHeaderBytes(int32_t a_bodysize) {
-  ByteArray bytes{'R', 'E', '3', kTagVersion, 0, 0, 0, 0, 0, 0};
+Bytes tagHeaderBytes(int32_t bodySize) {
+  Bytes bytes{'R', 'E', '3', kTagVersion, 0, 0, 0, 0, 0, 0};
   std::array<uint8_t, 4> size{};
-  LongToByte(a_bodysize, size);
-  CopyBytes(size, std::span(bytes).subspan(6, 4));
+  encodeSize(bodySize, size);
+  copyBytes(size, std::span(bytes).subspan(6, 4));
   return bytes;
 }
 
-uint64_t AudioPartStart(const TagHeaderRecord& a_header, uint64_t a_filelength) {
-  if (!HasTagId(a_header)) return 0;
-  const uint64_t tagEnd = kTagHeaderLength + static_cast<uint64_t>(ByteToLong(a_header.Size));
-  if (tagEnd > a_filelength) raise(errOverflow, "AudioPartStart");
+uint64_t audioStart(const TagHeader& header, uint64_t fileLength) {
+  if (!header.isOurs()) return 0;
+  const uint64_t tagEnd = kTagHeaderLength + static_cast<uint64_t>(decodeSize(header.size));
+  if (tagEnd > fileLength) raise(errOverflow, "AudioPartStart");
   return tagEnd;
 }
 
-void ParseFrameHeader(std::span<const uint8_t> a_bytes, FrameHeaderRecord& a_record) {
-  if (a_bytes.size() < kFrameHeaderLength) raise(errSubscriptOutOfRange, "ParseFrameHeader");
-  a_record.FrameId.assign(a_bytes.begin(), a_bytes.begin() + 4);
-  CopyBytes(a_bytes.subspan(4, 4), a_record.Size);
-  CopyBytes(a_bytes.subspan(8, 2), a_record.Flags);
+FrameHeader parseFrameHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kFrameHeaderLength) raise(errSubscriptOutOfRange, "ParseFrameHeader");
+  FrameHeader header;
+  header.code = platform::textOf(bytes.first(4));
+  copyBytes(bytes.subspan(4, 4), header.size);
+  copyBytes(bytes.subspan(8, 2), header.flags);
+  return header;
 }
 
-void CopyBytes(std::span<const uint8_t> a_source, std::span<uint8_t> a_destination) {
-  if (a_destination.size() < a_source.size()) raise(errSubscriptOutOfRange, "CopyBytes");
-  for (std::size_t i = 0; i < a_source.size(); ++i) a_destination[i] = a_source[i];
+void copyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination) {
+  if (destination.size() < source.size()) raise(errSubscriptOutOfRange, "CopyBytes");
+  std::copy(source.begin(), source.end(), destination.begin());
 }
 
-int64_t PaddingFor(int64_t a_total) {
-  int64_t rest = a_total % kPaddingUnit;
+int64_t paddingFor(int64_t total) {
+  const int64_t rest = total % kPaddingUnit;
   return rest == 0 ? 0 : kPaddingUnit - rest;
 }
 
-}  // namespace tagdeck
+}  // namespace tagdeck::tagv2

@@ -1,14 +1,18 @@
 // Real audio made at test time with sox and lame, checked against the parameters it was made with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
-#include "audio/mod1.h"
+#include "audio/mpeg_header.h"
+#include "audio/wav_header.h"
 #include "support/temp_dir.h"
 
-namespace tagdeck {
+namespace tagdeck::audio {
 namespace {
 
 using testing::Bytes;
@@ -37,6 +41,18 @@ bool holdsText(const Bytes& bytes, std::size_t offset, const std::string& text) 
   return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + offset);
 }
 
+struct Mp3Analysis {
+  MpegHeader header;
+  PlayLength length;
+};
+
+// The header and play length of a whole file, from its bytes.
+Mp3Analysis analyse(const Bytes& bytes) {
+  std::optional<MpegHeader> header = findMpegHeader(bytes);
+  if (!header) throw std::runtime_error("no frame header found");
+  return {*header, playLength(*header, bytes, bytes.size())};
+}
+
 class GeneratedAudio : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,10 +76,10 @@ struct ConstantRateCase {
   int sampleRate;
   int channels;
   const char* lameOptions;
-  const char* mpeg;
-  const char* frequency;
-  const char* bitrate;
-  const char* channelMode;
+  bool mpeg2;
+  int32_t frequency;
+  int32_t bitrate;
+  ChannelMode channelMode;
 };
 
 class ConstantRateMp3 : public GeneratedAudio, public ::testing::WithParamInterface<ConstantRateCase> {};
@@ -75,48 +91,45 @@ TEST_P(ConstantRateMp3, ReportsTheEncodingParametersAndALengthFromTheFileSize) {
   Bytes bytes = testing::readFile(mp3);
   ASSERT_FALSE(holdsText(bytes, 36, "Xing"));
 
-  Mp3Info info;
-  ReadMp3Info(mp3, info);
-  EXPECT_EQ(info.MPEG, c.mpeg);
-  EXPECT_EQ(info.Layer, "layer 3");
-  EXPECT_EQ(info.Frequency, c.frequency);
-  EXPECT_EQ(info.Bitrate, c.bitrate);
-  EXPECT_EQ(info.Channels, c.channelMode);
-  EXPECT_EQ(info.CRC, "No");
-  EXPECT_EQ(info.Copyright, "No");
-  EXPECT_EQ(info.Original, "Yes");
-  EXPECT_EQ(info.Emphasis, "None");
-  EXPECT_EQ(info.FileSize, std::to_string(bytes.size()));
-  uint64_t bytesPerMillisecond = std::stoul(c.bitrate) / 8;
-  EXPECT_EQ(info.LengthSeconds, std::to_string(bytes.size() / bytesPerMillisecond / 1000));
-  EXPECT_NEAR(std::stoi(info.LengthSeconds), kSeconds, 1);
+  const auto [header, length] = analyse(bytes);
+  EXPECT_EQ(header.mpeg2, c.mpeg2);
+  EXPECT_EQ(header.layer, 3);
+  EXPECT_EQ(header.frequency, c.frequency);
+  EXPECT_EQ(length.bitrate, c.bitrate);
+  EXPECT_EQ(header.channelMode, c.channelMode);
+  EXPECT_FALSE(header.crcProtected);
+  EXPECT_FALSE(header.copyright);
+  EXPECT_TRUE(header.original);
+  EXPECT_EQ(header.emphasis, Emphasis::None);
+  uint64_t bytesPerMillisecond = static_cast<uint64_t>(c.bitrate) / 8;
+  EXPECT_EQ(length.seconds, bytes.size() / bytesPerMillisecond / 1000);
+  EXPECT_NEAR(static_cast<double>(length.seconds), kSeconds, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lame, ConstantRateMp3,
     ::testing::Values(
-        ConstantRateCase{"Mpeg1At44100", 44100, 2, "-b 128 --resample 44.1", "MPEG 1.0", "44100 Hz", "128",
-                         "Joint Stereo"},
-        ConstantRateCase{"Mpeg1At48000Stereo", 48000, 2, "-b 320 -m s --resample 48", "MPEG 1.0", "48000 Hz", "320",
-                         "Stereo"},
-        ConstantRateCase{"Mpeg1At32000Mono", 32000, 1, "-b 32 -m m --resample 32", "MPEG 1.0", "32000 Hz", "32",
-                         "Mono"},
-        ConstantRateCase{"Mpeg2At22050", 22050, 2, "-b 64 -m j --resample 22.05", "MPEG 2.0", "22050 Hz", "64",
-                         "Joint Stereo"},
-        ConstantRateCase{"Mpeg2At24000Mono", 24000, 1, "-b 32 -m m --resample 24", "MPEG 2.0", "24000 Hz", "32",
-                         "Mono"},
-        ConstantRateCase{"Mpeg2At16000Stereo", 16000, 2, "-b 24 -m s --resample 16", "MPEG 2.0", "16000 Hz", "24",
-                         "Stereo"}),
+        ConstantRateCase{"Mpeg1At44100", 44100, 2, "-b 128 --resample 44.1", false, 44100, 128,
+                         ChannelMode::JointStereo},
+        ConstantRateCase{"Mpeg1At48000Stereo", 48000, 2, "-b 320 -m s --resample 48", false, 48000, 320,
+                         ChannelMode::Stereo},
+        ConstantRateCase{"Mpeg1At32000Mono", 32000, 1, "-b 32 -m m --resample 32", false, 32000, 32,
+                         ChannelMode::Mono},
+        ConstantRateCase{"Mpeg2At22050", 22050, 2, "-b 64 -m j --resample 22.05", true, 22050, 64,
+                         ChannelMode::JointStereo},
+        ConstantRateCase{"Mpeg2At24000Mono", 24000, 1, "-b 32 -m m --resample 24", true, 24000, 32,
+                         ChannelMode::Mono},
+        ConstantRateCase{"Mpeg2At16000Stereo", 16000, 2, "-b 24 -m s --resample 16", true, 16000, 24,
+                         ChannelMode::Stereo}),
     [](const ::testing::TestParamInfo<ConstantRateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(GeneratedAudio, FlagsOfCrcCopyrightCopyAndEmphasis) {
   std::string mp3 = makeMp3(44100, 2, 2, "-b 128 -p -c -o -e 5");
-  Mp3Info info;
-  ReadMp3Info(mp3, info);
-  EXPECT_EQ(info.CRC, "Yes");
-  EXPECT_EQ(info.Copyright, "Yes");
-  EXPECT_EQ(info.Original, "No");
-  EXPECT_EQ(info.Emphasis, "50/15 microseconds");
+  const MpegHeader header = analyse(testing::readFile(mp3)).header;
+  EXPECT_TRUE(header.crcProtected);
+  EXPECT_TRUE(header.copyright);
+  EXPECT_FALSE(header.original);
+  EXPECT_EQ(header.emphasis, Emphasis::Microseconds50_15);
 }
 
 TEST_F(GeneratedAudio, StereoVariableRateTakesLengthAndAverageFromTheXingCount) {
@@ -126,14 +139,13 @@ TEST_F(GeneratedAudio, StereoVariableRateTakesLengthAndAverageFromTheXingCount) 
   ASSERT_TRUE(holdsText(bytes, 36, "Xing")) << "lame put its header elsewhere";
   int32_t frameCount = bytes.at(45) << 16 | bytes.at(46) << 8 | bytes.at(47);
 
-  Mp3Info info;
-  ReadMp3Info(mp3, info);
-  XingEstimate expected = EstimateXingLengthForSize(bytes.size(), frameCount);
-  EXPECT_EQ(info.LengthSeconds, expected.Seconds);
-  EXPECT_EQ(info.Bitrate, expected.Bitrate);
+  const PlayLength length = analyse(bytes).length;
+  const PlayLength expected = estimateXingLength(bytes.size(), frameCount);
+  EXPECT_EQ(length.seconds, expected.seconds);
+  EXPECT_EQ(length.bitrate, expected.bitrate);
   // The first 57 frames count no time, so the estimate falls short by up to two seconds.
-  EXPECT_NEAR(std::stoi(info.LengthSeconds), kSeconds - 1, 1);
-  EXPECT_EQ(info.Bitrate, std::to_string(bytes.size() * 8 / (std::stoul(info.LengthSeconds) * 1000)));
+  EXPECT_NEAR(static_cast<double>(length.seconds), kSeconds - 1, 1);
+  EXPECT_EQ(static_cast<uint64_t>(length.bitrate), bytes.size() * 8 / (length.seconds * 1000));
 }
 
 TEST_F(GeneratedAudio, MonoAndMpeg2VariableRateHeadersAreNotSeen) {
@@ -141,18 +153,17 @@ TEST_F(GeneratedAudio, MonoAndMpeg2VariableRateHeadersAreNotSeen) {
     int sampleRate;
     int channels;
     const char* options;
-    const char* mpeg;
+    bool mpeg2;
   };
-  for (Case c : {Case{44100, 1, "-V 4 -m m", "MPEG 1.0"}, Case{22050, 2, "-V 4", "MPEG 2.0"}}) {
+  for (Case c : {Case{44100, 1, "-V 4 -m m", false}, Case{22050, 2, "-V 4", true}}) {
     std::string mp3 = makeMp3(c.sampleRate, c.channels, 3, c.options);
     Bytes bytes = testing::readFile(mp3);
-    ASSERT_TRUE(holdsText(bytes, 21, "Xing")) << c.mpeg;
+    ASSERT_TRUE(holdsText(bytes, 21, "Xing")) << c.mpeg2;
 
-    Mp3Info info;
-    ReadMp3Info(mp3, info);
-    EXPECT_EQ(info.MPEG, c.mpeg);
-    uint64_t bytesPerMillisecond = std::stoul(info.Bitrate) / 8;
-    EXPECT_EQ(info.LengthSeconds, std::to_string(bytes.size() / bytesPerMillisecond / 1000)) << c.mpeg;
+    const auto [header, length] = analyse(bytes);
+    EXPECT_EQ(header.mpeg2, c.mpeg2);
+    uint64_t bytesPerMillisecond = static_cast<uint64_t>(length.bitrate) / 8;
+    EXPECT_EQ(length.seconds, bytes.size() / bytesPerMillisecond / 1000) << c.mpeg2;
   }
 }
 
@@ -170,13 +181,15 @@ TEST_P(GeneratedWav, ReportsTheParametersItWasMadeWith) {
   std::string wav = dir.file("tone.wav");
   ASSERT_TRUE(makeTone(wav, c.sampleRate, c.channels, c.bits, kSeconds));
 
-  EXPECT_TRUE(ReadWavInfo(wav));
-  EXPECT_EQ(WavInfo.Channels, c.channels);
-  EXPECT_EQ(WavInfo.Bits, c.bits);
-  EXPECT_EQ(WavInfo.Frequency, std::to_string(c.sampleRate));
-  EXPECT_EQ(WavInfo.Bitrate, c.sampleRate * c.channels * c.bits);
-  EXPECT_EQ(WavInfo.LengthSeconds, kSeconds);
-  EXPECT_EQ(WavInfo.FileSize, std::to_string(testing::readFile(wav).size()));
+  const Bytes bytes = testing::readFile(wav);
+  const WavHeader header = parseWavHeader(bytes);
+  EXPECT_TRUE(header.riff);
+  EXPECT_EQ(header.channels, c.channels);
+  EXPECT_EQ(header.bits, c.bits);
+  EXPECT_EQ(header.sampleRate, static_cast<uint32_t>(c.sampleRate));
+  const int32_t bitrate = wavBitrate(header.sampleRate, header.channels, header.bits);
+  EXPECT_EQ(bitrate, c.sampleRate * c.channels * c.bits);
+  EXPECT_EQ(wavLengthSeconds(bytes.size(), bitrate), kSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sox, GeneratedWav,
@@ -191,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(Sox, GeneratedWav,
                          });
 
 }  // namespace
-}  // namespace tagdeck
+}  // namespace tagdeck::audio

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "control_files.h"
+#include "support/byte_builders.h"
 #include "support/temp_dir.h"
 #include "tagdeck/RE3.h"
 #include "tagdeck/display.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "control/display_texts.h"
-#include "tagdeck/error.h"
-#include "support/errors.h"
+#include <utility>
 
-namespace tagdeck {
+#include "control/display_texts.h"
+
+namespace tagdeck::control {
 namespace {
 
 struct SizeCase {
@@ -41,26 +41,32 @@ TEST(MinutesSeconds, KeepsMinutesUnfoldedAndPadsSeconds) {
   for (const auto& c : cases) EXPECT_EQ(minutesSecondsText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(MinutesSeconds, TextWithoutAWholeNumberGivesNoLength) {
-  EXPECT_EQ(minutesSecondsText(std::string_view("210")), "3:30");
-  EXPECT_EQ(minutesSecondsText(std::string_view("")), "");
-  EXPECT_EQ(minutesSecondsText(std::string_view("abc")), "");
-  EXPECT_EQ(minutesSecondsText(std::string_view("99999999999")), "");
+TEST(MpegTexts, NameTheFactsOfAFrameHeader) {
+  EXPECT_EQ(mpegVersionText(false), "MPEG 1.0");
+  EXPECT_EQ(mpegVersionText(true), "MPEG 2.0");
+  EXPECT_EQ(layerText(1), "layer 1");
+  EXPECT_EQ(layerText(3), "layer 3");
+  EXPECT_EQ(frequencyText(44100), "44100 Hz");
+  EXPECT_EQ(frequencyText(16000), "16000 Hz");
+  EXPECT_EQ(yesNoText(true), "Yes");
+  EXPECT_EQ(yesNoText(false), "No");
 }
 
-int errorOf(std::string_view text) {
-  return tagdeck::testing::errorNumberOf([&] { decimalTextToInt32(text); });
-}
-
-TEST(DecimalText, ConvertsNumbersAndRejectsTheRest) {
-  EXPECT_EQ(decimalTextToInt32("44100"), 44100);
-  EXPECT_EQ(decimalTextToInt32(" -7 "), -7);
-  EXPECT_EQ(decimalTextToInt32("2.5"), 2);
-  EXPECT_EQ(errorOf(""), errTypeMismatch);
-  EXPECT_EQ(errorOf("44 100"), errTypeMismatch);
-  EXPECT_EQ(errorOf("-"), errTypeMismatch);
-  EXPECT_EQ(errorOf("2147483648"), errOverflow);
+TEST(MpegTexts, NameEveryChannelModeAndEmphasis) {
+  using audio::ChannelMode;
+  using audio::Emphasis;
+  const std::pair<ChannelMode, const char*> modes[] = {{ChannelMode::Stereo, "Stereo"},
+                                                       {ChannelMode::JointStereo, "Joint Stereo"},
+                                                       {ChannelMode::DualChannel, "2 Channel"},
+                                                       {ChannelMode::Mono, "Mono"}};
+  for (const auto& [mode, text] : modes) EXPECT_EQ(channelModeText(mode), text);
+  // "unvalid" and "CITT" are the texts as published.
+  const std::pair<Emphasis, const char*> emphases[] = {{Emphasis::None, "None"},
+                                                       {Emphasis::Microseconds50_15, "50/15 microseconds"},
+                                                       {Emphasis::Reserved, "unvalid"},
+                                                       {Emphasis::CcittJ17, "CITT j. 17"}};
+  for (const auto& [emphasis, text] : emphases) EXPECT_EQ(emphasisText(emphasis), text);
 }
 
 }  // namespace
-}  // namespace tagdeck
+}  // namespace tagdeck::control

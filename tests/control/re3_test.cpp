@@ -1,24 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <thread>
 
-#include "audio/mod1.h"
 #include "control/display_texts.h"
-#include "control_files.h"
-#include "forwarding_file_system.h"
+#include "support/byte_builders.h"
+#include "support/errors.h"
+#include "support/faulty_file_system.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 #include "tagdeck/RE3.h"
 #include "tagdeck/error.h"
+#include "tagdeck/host_hooks.h"
 #include "tagdeck/surface.h"
-#include "support/errors.h"
 
 namespace tagdeck {
 namespace {
 
-using tagdeck::testing::errorNumberOf;
-
+using control::minutesSecondsText;
+using control::sizeText;
 using namespace testing;
 
 // Records every sError the control raises.
@@ -115,34 +121,80 @@ TEST(RE3Read, FillsSizeAndMpegFacts) {
   EXPECT_EQ(control.Mp3Layer, "layer 3");
   EXPECT_EQ(control.Mp3MPEG, "MPEG 1.0");
   EXPECT_EQ(control.Mp3Frequency, "44100 Hz");
+  EXPECT_EQ(control.Mp3Bitrate, "128");
+  EXPECT_EQ(control.Mp3Channels, "Joint Stereo");
+  EXPECT_EQ(control.Mp3CRC, "No");
+  EXPECT_EQ(control.Mp3Copyright, "No");
+  EXPECT_EQ(control.Mp3Original, "Yes");
+  EXPECT_EQ(control.Mp3Emphasis, "None");
   EXPECT_FALSE(control.Mp3FileLenghtInSeconds.empty());
-  EXPECT_EQ(control.Mp3FileLenght, minutesSecondsText(decimalTextToInt32(control.Mp3FileLenghtInSeconds)));
+  EXPECT_EQ(control.Mp3FileLenght, minutesSecondsText(std::stoi(control.Mp3FileLenghtInSeconds)));
   EXPECT_FALSE(control.TAGv2Exists);
   EXPECT_FALSE(control.TAGv1Exists);
 }
 
-TEST(RE3Read, AMissingFileKeepsTheSizeAndEmptiesTheRest) {
+// Every text a read sets from the file; the size texts aside.
+constexpr std::array kReadTexts{&RE3::Mp3FileLenghtInSeconds, &RE3::Mp3FileLenght, &RE3::Mp3Bitrate,
+                                &RE3::Mp3Frequency,           &RE3::Mp3Channels,   &RE3::Mp3Copyright,
+                                &RE3::Mp3CRC,                 &RE3::Mp3Emphasis,   &RE3::Mp3Layer,
+                                &RE3::Mp3MPEG,                &RE3::Mp3Original,   &RE3::TAGv2Title,
+                                &RE3::TAGv1Title,             &RE3::TAGv1Artist};
+
+TEST(RE3Read, APathWithoutARegularFileKeepsTheSizeAndEmptiesTheRest) {
   TempDir dir;
   Bytes song = concat({tagV2({textFrame("TIT2", "Title")}), mp3Audio(2048),
                        tagV1Record(field("T", 30), field("A", 30), field("B", 30), "1999", "C", 17)});
   writeFile(dir.file("song.mp3"), song);
-  RE3 control;
-  control.ReadRE3(dir.file("song.mp3"));
-  ASSERT_TRUE(control.TAGv1Exists);
-  ASSERT_TRUE(control.TAGv2Exists);
-  int32_t size = control.Mp3FileSizeInBytes;
-  std::string sizeShown = control.Mp3FileSize;
-  control.ReadRE3(dir.file("missing.mp3"));
-  EXPECT_EQ(control.Mp3FileSizeInBytes, size);
-  EXPECT_EQ(control.Mp3FileSize, sizeShown);
-  for (auto* text : {&control.Mp3FileLenghtInSeconds, &control.Mp3FileLenght, &control.Mp3Bitrate,
-                     &control.Mp3Layer, &control.Mp3MPEG, &control.TAGv2Title, &control.TAGv1Title}) {
-    EXPECT_EQ(*text, "");
+  std::filesystem::create_directory(dir.file("folder.mp3"));
+  // A FIFO without a writer: the read must not wait for one.
+  ASSERT_EQ(::mkfifo(dir.file("pipe.mp3").c_str(), 0644), 0);
+  for (const char* name : {"missing.mp3", "folder.mp3", "pipe.mp3"}) {
+    RE3 control;
+    control.ReadRE3(dir.file("song.mp3"));
+    ASSERT_TRUE(control.TAGv1Exists);
+    ASSERT_TRUE(control.TAGv2Exists);
+    int32_t size = control.Mp3FileSizeInBytes;
+    std::string sizeShown = control.Mp3FileSize;
+    control.ReadRE3(dir.file(name));
+    EXPECT_EQ(control.Mp3FileSizeInBytes, size) << name;
+    EXPECT_EQ(control.Mp3FileSize, sizeShown) << name;
+    for (auto text : kReadTexts) EXPECT_EQ(control.*text, "") << name;
+    EXPECT_FALSE(control.TAGv1Exists) << name;
+    EXPECT_FALSE(control.TAGv2Exists) << name;
+    EXPECT_EQ(control.TAGv1GenreIndex, 17) << name;
+    EXPECT_EQ(control.display().label("Label3").caption, "") << name;
   }
-  EXPECT_FALSE(control.TAGv1Exists);
-  EXPECT_FALSE(control.TAGv2Exists);
-  EXPECT_EQ(control.TAGv1GenreIndex, 17);
-  EXPECT_EQ(control.display().label("Label3").caption, "");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder.mp3", "pipe.mp3", "song.mp3"}));
+}
+
+TEST(RE3Read, AFailingFileCallEndsNoReadAndShowsTheSizeWithAllTextsOrNone) {
+  TempDir dir;
+  std::string path = dir.file("song.mp3");
+  writeFile(path, concat({tagV2({textFrame("TIT2", "Title")}), mp3Audio(5000),
+                          tagV1Record(field("T", 30), field("A", 30), field("B", 30), "1999", "C", 17)}));
+  RE3 whole;
+  whole.ReadRE3(path);
+  ASSERT_TRUE(whole.TAGv2Exists);
+  ASSERT_TRUE(whole.TAGv1Exists);
+  for (int failAt = 1;; ++failAt) {
+    FaultyFileSystem faulty(failAt);
+    RE3 control;
+    {
+      platform::ScopedFileSystem scoped(faulty);
+      EXPECT_NO_THROW(control.ReadRE3(path)) << "failing call " << failAt;
+    }
+    EXPECT_EQ(control.Mp3FileSizeInBytes, whole.Mp3FileSizeInBytes) << "failing call " << failAt;
+    EXPECT_EQ(control.Mp3FileSize, whole.Mp3FileSize) << "failing call " << failAt;
+    if (!faulty.failed()) {
+      for (auto text : kReadTexts) EXPECT_EQ(control.*text, whole.*text);
+      EXPECT_TRUE(control.TAGv2Exists);
+      EXPECT_TRUE(control.TAGv1Exists);
+      break;
+    }
+    for (auto text : kReadTexts) EXPECT_EQ(control.*text, "") << "failing call " << failAt;
+    EXPECT_FALSE(control.TAGv2Exists) << "failing call " << failAt;
+    EXPECT_FALSE(control.TAGv1Exists) << "failing call " << failAt;
+  }
 }
 
 TEST(RE3Read, AFailedMpegAnalysisKeepsTheTextsItWroteAndEmptiesTheRest) {
@@ -253,6 +305,82 @@ TEST(RE3Read, AFileOfTwoGibibytesKeepsThePreviousSize) {
   EXPECT_EQ(control.TAGv1GenreIndex, 9);
 }
 
+TEST(RE3Read, APlayTimeOfMoreThan32BitSecondsShowsNoMinutes) {
+  TempDir dir;
+  // MPEG 2.0 layer 3 at 8 kbit/s: one byte a millisecond, so the length in bytes is the seconds
+  // times 1000 (sparse files of about 2 TB).
+  const Bytes header = {0xFF, 0xF3, 0x10, 0xC0};
+  struct Case {
+    uint64_t seconds;
+    const char* secondsText;
+    const char* minutesText;
+  };
+  const Case cases[] = {
+      {INT32_MAX, "2147483647", "35791394:07"},
+      {uint64_t{INT32_MAX} + 1, "2147483648", ""},
+  };
+  for (const auto& c : cases) {
+    writeSparse(dir.file("long.mp3"), header, c.seconds * 1000);
+    RE3 control;
+    control.ReadRE3(dir.file("long.mp3"));
+    EXPECT_EQ(control.Mp3FileLenghtInSeconds, c.secondsText);
+    EXPECT_EQ(control.Mp3FileLenght, c.minutesText) << c.seconds;
+    EXPECT_EQ(control.Mp3Bitrate, "8");
+    EXPECT_EQ(control.Mp3Channels, "Mono");
+    std::filesystem::remove(dir.file("long.mp3"));
+  }
+}
+
+// Counts the opens of every path, and those of one path apart.
+class OpenCounter final : public ForwardingFileSystem {
+ public:
+  explicit OpenCounter(std::string target) : target_(std::move(target)) {}
+  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+    if (path == target_) ++targetOpens;
+    return ForwardingFileSystem::open(path, mode, permissions);
+  }
+  int opens = 0;
+  int targetOpens = 0;
+
+ private:
+  void before(const char* operation) override {
+    if (std::string_view(operation) == "open") ++opens;
+  }
+  std::string target_;
+};
+
+TEST(RE3Files, AReadOpensTheFileOnceAndASaveOpensItAtMostTwice) {
+  TempDir dir;
+  std::string path = dir.file("song.mp3");
+  const std::string copyright(5000, 'c');  // the tag reaches past the first 4096 bytes
+  writeFile(path, concat({tagV2({textFrame("TIT2", "Title"), textFrame("TCOP", copyright)}), mp3Audio(5000),
+                          tagV1Record(field("T", 30), field("A", 30), field("B", 30), "1999", "C", 17)}));
+  RE3 control;
+  ErrorLog log(control);
+  OpenCounter counter(path);
+  {
+    platform::ScopedFileSystem scoped(counter);
+    control.ReadRE3(path);
+  }
+  EXPECT_EQ(counter.opens, 1);
+  EXPECT_EQ(control.TAGv2Title, "Title");
+  EXPECT_EQ(control.TAGv2Copyright, copyright);
+  EXPECT_EQ(control.TAGv1Title, "T");
+  EXPECT_EQ(control.Mp3FileSizeInBytes, static_cast<int32_t>(std::filesystem::file_size(path)));
+
+  OpenCounter saveCounter(path);
+  control.TAGv2Title = "Saved";
+  {
+    platform::ScopedFileSystem scoped(saveCounter);
+    control.SaveRE3();
+  }
+  EXPECT_TRUE(log.codes.empty());
+  EXPECT_LE(saveCounter.targetOpens, 2);
+  RE3 reader;
+  reader.ReadRE3(path);
+  EXPECT_EQ(reader.TAGv2Title, "Saved");
+}
+
 // Where each code first appears in the bytes.
 std::vector<std::size_t> positionsOf(const Bytes& bytes, const std::vector<std::string>& codes) {
   std::string text(bytes.begin(), bytes.end());
@@ -352,6 +480,44 @@ TEST(RE3Save, EachFailingWriteIsReportedOnceAndBothTogetherOnce) {
   }
 }
 
+// Records the calls the library makes to the host.
+class HostRecorder {
+ public:
+  HostRecorder()
+      : previous_(installHostHooks({[this](MousePointer p) { calls.push_back("pointer " + std::to_string(p)); },
+                                    [this] { calls.push_back("doEvents"); }})) {}
+  ~HostRecorder() { installHostHooks(previous_); }
+  std::vector<std::string> calls;
+
+ private:
+  HostHooks previous_;
+};
+
+TEST(RE3Save, ShowsTheBusyPointerAndYieldsOnceWhetherTheTagWriteWorksOrFails) {
+  TempDir dir;
+  writeFile(dir.file("song.mp3"), mp3Audio(1000));
+  const std::vector<std::string> busy{"pointer 11", "doEvents", "pointer 0"};
+  struct Case {
+    const char* name;
+    const char* file;  // read first; none: nothing read
+    std::function<void(RE3&)> operation;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"a save", "song.mp3", [](RE3& c) { c.SaveRE3(); }, busy},
+      {"a failing save", "missing.mp3", [](RE3& c) { c.SaveRE3(); }, busy},
+      {"a save with nothing read", nullptr, [](RE3& c) { c.SaveRE3(); }, {}},
+      {"a strip", "song.mp3", [](RE3& c) { c.RemoveRE3Tagv2(); }, {}},
+  };
+  for (const auto& c : cases) {
+    RE3 control;
+    if (c.file) control.ReadRE3(dir.file(c.file));
+    HostRecorder host;
+    c.operation(control);
+    EXPECT_EQ(host.calls, c.calls) << c.name;
+  }
+}
+
 TEST(RE3Remove, StripsTheTagAndLeavesTheRecordAndTheProperties) {
   TempDir dir;
   std::string path = dir.file("song.mp3");
@@ -443,17 +609,65 @@ TEST(RE3Wav, TheWavRecordIsSharedByTheControlsOfAThread) {
   }).join();
 }
 
+TEST(RE3Wav, AFrequencyOutsideThe32BitRangeOverflows) {
+  TempDir dir;
+  writeFile(dir.file("fast.wav"), wavFile(1044, 1, 0x80000000u, 8));
+  writeFile(dir.file("other.wav"), wavFile(2000, 1, 8000, 8, "RIFX"));
+  // A thread of its own, so that the record starts without a frequency.
+  std::thread([&] {
+    RE3 control;
+    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("fast.wav")); }), errOverflow);
+    control.WAVChannels = 5;
+    // The rate kept from the RIFF file is what overflows now: it comes before the channels.
+    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("other.wav")); }), errOverflow);
+    EXPECT_EQ(control.WAVChannels, 5);
+  }).join();
+}
+
 TEST(RE3Wav, FailuresReachTheCaller) {
   TempDir dir;
   RE3 control;
   control.WAVFileSizeInBytes = 77;
-  EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("missing.wav")); }), errFileNotFound);
-  EXPECT_EQ(control.WAVFileSizeInBytes, 77);
+  std::filesystem::create_directory(dir.file("folder.wav"));
+  // A FIFO without a writer: the read must not wait for one.
+  ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0644), 0);
+  for (const char* name : {"missing.wav", "folder.wav", "pipe.wav"}) {
+    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file(name)); }), errFileNotFound) << name;
+    EXPECT_EQ(control.WAVFileSizeInBytes, 77) << name;
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder.wav", "pipe.wav"}));
 
   writeSparse(dir.file("huge.wav"), wavFile(44, 2, 44100, 16), (uint64_t{1} << 31) + 44);
   EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("huge.wav")); }), errOverflow);
   EXPECT_EQ(control.WAVFrequency, 44100);
   EXPECT_EQ(control.WAVFileSizeInBytes, 77);
+}
+
+TEST(RE3Wav, AFailingFileCallReachesTheCallerAndChangesNothing) {
+  TempDir dir;
+  writeFile(dir.file("sound.wav"), wavFile(1764044, 2, 44100, 16));
+  for (int failAt = 1;; ++failAt) {
+    FaultyFileSystem faulty(failAt);
+    RE3 control;
+    control.WAVFileSizeInBytes = 77;
+    control.WAVChannels = 7;
+    control.WAVLenghtInSeconds = 7;
+    int32_t error = 0;
+    {
+      platform::ScopedFileSystem scoped(faulty);
+      error = errorNumberOf([&] { control.ReadWAV(dir.file("sound.wav")); });
+    }
+    if (!faulty.failed()) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(control.WAVFileSizeInBytes, 1764044);
+      EXPECT_EQ(control.WAVChannels, 2);
+      break;
+    }
+    EXPECT_EQ(error, errDeviceIO) << "failing call " << failAt;
+    EXPECT_EQ(control.WAVFileSizeInBytes, 77) << "failing call " << failAt;
+    EXPECT_EQ(control.WAVChannels, 7) << "failing call " << failAt;
+    EXPECT_EQ(control.WAVLenghtInSeconds, 7) << "failing call " << failAt;
+  }
 }
 
 TEST(RE3Display, ResizingSnapsBack) {

@@ -3,7 +3,7 @@
 #include <regex>
 #include <set>
 
-#include "control_files.h"
+#include "support/byte_builders.h"
 #include "support/temp_dir.h"
 #include "tagdeck/RE3.h"
 #include "tagdeck/error.h"

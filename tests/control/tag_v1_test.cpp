@@ -3,29 +3,25 @@
 #include <filesystem>
 #include <optional>
 
-#include "audio/mod1.h"
+#include "control/file_snapshot.h"
 #include "control/tag_v1.h"
 #include "platform/file_system.h"
+#include "support/byte_builders.h"
 #include "support/faulty_file_system.h"
-#include "forwarding_file_system.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 #include "tagdeck/error.h"
 
-namespace tagdeck {
+namespace tagdeck::control {
 namespace {
 
 using testing::Bytes;
 using testing::bytesOf;
 using testing::concat;
+using testing::field;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
-
-Bytes field(const std::string& text, std::size_t width, uint8_t pad = ' ') {
-  Bytes bytes = bytesOf(text);
-  bytes.resize(width, pad);
-  return bytes;
-}
 
 // A 128-byte record from its parts, each already of its width.
 Bytes record(const std::string& marker, const Bytes& title, const Bytes& artist, const Bytes& album, const Bytes& year,
@@ -49,7 +45,7 @@ TEST(TagV1Parse, FindsTheMarkerInAnyLetterCase) {
   for (const char* marker : {"TAG", "tag", "Tag", "tAG"}) {
     EXPECT_TRUE(parseTagV1(plainRecord(marker)).has_value()) << marker;
   }
-  for (const char* marker : {"TAX", "ID3", "   ", "\0\0\0"}) {
+  for (const char* marker : {"TAX", "XYZ", "   ", "\0\0\0"}) {
     EXPECT_FALSE(parseTagV1(plainRecord(std::string(marker, 3))).has_value());
   }
 }
@@ -103,7 +99,6 @@ TEST(TagV1Fields, TheGenreByteIsTheCodeOfTheFirstCharacter) {
 
 class WriteTagV1Test : public ::testing::Test {
  protected:
-  void SetUp() override { TagV1Error = 0; }
   TempDir dir;
   TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", "\x11");
   Bytes newRecord() const { return concat({bytesOf("TAG"), Bytes(fields.bytes.begin(), fields.bytes.end())}); }
@@ -113,8 +108,7 @@ TEST_F(WriteTagV1Test, ReplacesAnExistingRecordWithoutChangingTheLength) {
   for (const char* marker : {"TAG", "tag"}) {
     std::string path = dir.file(std::string("song-") + marker + ".mp3");
     writeFile(path, concat({audio(500), plainRecord(marker)}));
-    WriteTagV1(path, fields);
-    EXPECT_EQ(TagV1Error, 0);
+    EXPECT_EQ(writeTagV1(path, fields), std::nullopt) << marker;
     EXPECT_EQ(readFile(path), concat({audio(500), newRecord()})) << marker;
   }
 }
@@ -122,18 +116,15 @@ TEST_F(WriteTagV1Test, ReplacesAnExistingRecordWithoutChangingTheLength) {
 TEST_F(WriteTagV1Test, AppendsARecordToAFileWithoutOne) {
   std::string path = dir.file("song.mp3");
   writeFile(path, audio(500));
-  WriteTagV1(path, fields);
-  EXPECT_EQ(TagV1Error, 0);
+  EXPECT_EQ(writeTagV1(path, fields), std::nullopt);
   EXPECT_EQ(readFile(path), concat({audio(500), newRecord()}));
 }
 
-TEST_F(WriteTagV1Test, FailsWithTenOnFilesItCannotWrite) {
+TEST_F(WriteTagV1Test, FailsOnFilesItCannotWrite) {
   writeFile(dir.file("short.mp3"), audio(127));
   std::filesystem::create_directory(dir.file("folder.mp3"));
   for (const char* name : {"short.mp3", "missing.mp3", "folder.mp3"}) {
-    TagV1Error = 0;
-    WriteTagV1(dir.file(name), fields);
-    EXPECT_EQ(TagV1Error, 10) << name;
+    EXPECT_NE(writeTagV1(dir.file(name), fields), std::nullopt) << name;
   }
   EXPECT_EQ(readFile(dir.file("short.mp3")), audio(127));
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mp3")));
@@ -144,21 +135,22 @@ TEST_F(WriteTagV1Test, AFailureAtAnyStepLeavesTheFileWholeOrWritten) {
     for (int failAt = 1;; ++failAt) {
       std::string path = dir.file("song.mp3");
       writeFile(path, original);
-      TagV1Error = 0;
       testing::FaultyFileSystem faulty(failAt);
+      std::optional<RuntimeError> failure;
       {
         platform::ScopedFileSystem scoped(faulty);
-        WriteTagV1(path, fields);
+        failure = writeTagV1(path, fields);
       }
       Bytes now = readFile(path);
       Bytes written = concat({Bytes(original.begin(), original.begin() + 500), newRecord()});
       EXPECT_TRUE(now == original || now == written) << "failing call " << failAt;
       if (!faulty.failed()) {
-        EXPECT_EQ(TagV1Error, 0);
+        EXPECT_EQ(failure, std::nullopt);
         EXPECT_EQ(now, written);
         break;
       }
-      EXPECT_EQ(TagV1Error, 10) << "failing call " << failAt;
+      ASSERT_NE(failure, std::nullopt) << "failing call " << failAt;
+      EXPECT_EQ(failure->number(), errDeviceIO) << "failing call " << failAt;
     }
   }
 }
@@ -176,11 +168,12 @@ TEST_F(WriteTagV1Test, AnAppendCutShortLeavesNoPartialRecord) {
   std::string path = dir.file("song.mp3");
   writeFile(path, audio(500));
   FullDiskFileSystem full;
+  std::optional<RuntimeError> failure;
   {
     platform::ScopedFileSystem scoped(full);
-    WriteTagV1(path, fields);
+    failure = writeTagV1(path, fields);
   }
-  EXPECT_EQ(TagV1Error, 10);
+  EXPECT_NE(failure, std::nullopt);
   EXPECT_EQ(readFile(path), audio(500));
 }
 
@@ -189,23 +182,10 @@ TEST_F(WriteTagV1Test, FilesOfTwoGibibytesAndMoreGetTheirRecordAtTheEnd) {
   writeFile(path, audio(16));
   const uint64_t length = (uint64_t{1} << 31) + 5;
   std::filesystem::resize_file(path, length);  // sparse: takes no disk space
-  WriteTagV1(path, fields);
-  EXPECT_EQ(TagV1Error, 0);
+  EXPECT_EQ(writeTagV1(path, fields), std::nullopt);
   ASSERT_EQ(std::filesystem::file_size(path), length + kTagV1Length);
-  auto tail = readTagV1Bytes(path);
-  EXPECT_EQ(tail, newRecord());
-}
-
-TEST(TagV1Read, FilesWithoutRecordGiveNuls) {
-  TempDir dir;
-  Bytes shortByOne = plainRecord();
-  shortByOne.erase(shortByOne.begin());
-  writeFile(dir.file("short.mp3"), shortByOne);
-  EXPECT_EQ(readTagV1Bytes(dir.file("short.mp3")), Bytes(128, 0));
-  EXPECT_EQ(readTagV1Bytes(dir.file("missing.mp3")), Bytes(128, 0));
-  writeFile(dir.file("song.mp3"), concat({audio(300), plainRecord()}));
-  EXPECT_EQ(readTagV1Bytes(dir.file("song.mp3")), plainRecord());
+  EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
 }
 
 }  // namespace
-}  // namespace tagdeck
+}  // namespace tagdeck::control

@@ -1,132 +1,144 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 
-#include "frame_test_support.h"
-#include "frames/clsCF.h"
-#include "frames/clsTF.h"
-#include "frames/clsWF.h"
+#include "frames/comment_frame.h"
+#include "frames/frame.h"
+#include "frames/text_frame.h"
+#include "frames/url_frame.h"
+#include "support/byte_builders.h"
+#include "support/errors.h"
+#include "tagdeck/error.h"
 
-namespace tagdeck::testing {
+namespace tagdeck::frames {
 namespace {
 
-// Every frame kind keeps the same contract for the common fields.
-class FrameContract : public ::testing::TestWithParam<std::function<FramePtr()>> {
- protected:
-  FramePtr frame = GetParam()();
+using testing::chars;
+using testing::errorNumberOf;
+using Flags = std::array<uint8_t, 2>;
+
+struct FrameKindCase {
+  const char* name;  // the class name, which errors carry as their source
+  std::function<FramePtr()> make;
 };
 
-TEST_P(FrameContract, FrameIdIsPaddedWithSpacesOrCutToFour) {
-  frame->frameid("TIT");
-  EXPECT_EQ(frame->frameid(), "TIT ");
-  frame->frameid("TIT23");
-  EXPECT_EQ(frame->frameid(), "TIT2");
-  frame->frameid("");
-  EXPECT_EQ(frame->frameid(), "    ");
+// Every frame kind keeps the same contract for the common fields.
+class FrameContract : public ::testing::TestWithParam<FrameKindCase> {
+ protected:
+  FramePtr frame = GetParam().make();
+};
+
+TEST_P(FrameContract, CodeIsPaddedWithSpacesOrCutToFour) {
+  frame->setCode("TIT");
+  EXPECT_EQ(frame->code(), "TIT ");
+  frame->setCode("TIT23");
+  EXPECT_EQ(frame->code(), "TIT2");
+  frame->setCode("");
+  EXPECT_EQ(frame->code(), "    ");
 }
 
 TEST_P(FrameContract, FlagsRoundTripAndExtraElementsAreIgnored) {
-  ByteArray flags;
-  frame->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0x00, 0x00}));
-  frame->setflags(ByteArray{0x40, 0x80, 0xFF});
-  frame->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0x40, 0x80}));
+  EXPECT_EQ(frame->flags(), (Flags{0x00, 0x00}));
+  frame->setFlags(Bytes{0x40, 0x80, 0xFF});
+  EXPECT_EQ(frame->flags(), (Flags{0x40, 0x80}));
 }
 
 TEST_P(FrameContract, SetFlagsWithFewerThanTwoBytesIsOutOfRangeAndChangesNothing) {
-  frame->setflags(ByteArray{0x12, 0x34});
-  EXPECT_EQ(errorNumberOf([&] { frame->setflags(ByteArray{0x40}); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { frame->setflags(ByteArray{}); }), errSubscriptOutOfRange);
-  ByteArray flags;
-  frame->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0x12, 0x34}));
+  frame->setFlags(Bytes{0x12, 0x34});
+  EXPECT_EQ(errorNumberOf([&] { frame->setFlags(Bytes{0x40}); }), errSubscriptOutOfRange);
+  EXPECT_EQ(errorNumberOf([&] { frame->setFlags(Bytes{}); }), errSubscriptOutOfRange);
+  EXPECT_EQ(frame->flags(), (Flags{0x12, 0x34}));
 }
 
 TEST_P(FrameContract, DataSetAppendsExactlyOneTerminatingNul) {
-  frame->data("");
+  frame->setData("");
   EXPECT_EQ(frame->data(), chars({0}));
-  frame->data("abc");
+  frame->setData("abc");
   EXPECT_EQ(frame->data(), chars({'a', 'b', 'c', 0}));
-  frame->data(chars({'a', 'b', 'c', 0}));
+  frame->setData(chars({'a', 'b', 'c', 0}));
   EXPECT_EQ(frame->data(), chars({'a', 'b', 'c', 0}));
-  frame->data(chars({0, 'x'}));
+  frame->setData(chars({0, 'x'}));
   EXPECT_EQ(frame->data(), chars({0, 'x', 0}));
 }
 
 TEST_P(FrameContract, EncodingChangesOnlyByteZeroOfTheBody) {
-  frame->data("Hi");
-  ByteArray before = bodyOf(*frame);
-  frame->textencoding(1);
-  EXPECT_EQ(frame->textencoding(), 1);
-  ByteArray after = bodyOf(*frame);
+  frame->setData("Hi");
+  const Bytes before = frame->serialize();
+  frame->setEncoding(1);
+  EXPECT_EQ(frame->encoding(), 1);
+  const Bytes after = frame->serialize();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[0], 1);
   EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin() + 1));
 }
 
-TEST_P(FrameContract, FrameSizeAlwaysEqualsTheSerialisedLength) {
+TEST_P(FrameContract, BodySizeAlwaysEqualsTheSerialisedLength) {
   for (const std::string& value : {std::string(), std::string("x"), std::string(300, 'y')}) {
-    frame->data(value);
-    EXPECT_EQ(static_cast<size_t>(frame->framesize()), bodyOf(*frame).size());
+    frame->setData(value);
+    EXPECT_EQ(static_cast<size_t>(frame->bodySize()), frame->serialize().size());
   }
 }
 
 TEST_P(FrameContract, ParsingAnEmptyBodyIsOutOfRangeAndChangesNothing) {
-  frame->textencoding(3);
-  frame->data("keep");
-  EXPECT_EQ(errorNumberOf([&] { frame->parsebytes({}); }), errSubscriptOutOfRange);
-  EXPECT_EQ(frame->textencoding(), 3);
+  frame->setEncoding(3);
+  frame->setData("keep");
+  EXPECT_EQ(errorNumberOf([&] { frame->parse({}); }), errSubscriptOutOfRange);
+  EXPECT_EQ(frame->encoding(), 3);
   EXPECT_EQ(frame->data(), chars({'k', 'e', 'e', 'p', 0}));
 }
 
 TEST_P(FrameContract, ParsingLeavesCodeAndFlagsAlone) {
-  frame->frameid("TEST");
-  frame->setflags(ByteArray{0x01, 0x02});
-  frame->parsebytes(ByteArray{0x00, 0x00, 0x00, 0x00, 0x00, 0x41});
-  EXPECT_EQ(frame->frameid(), "TEST");
-  ByteArray flags;
-  frame->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0x01, 0x02}));
+  frame->setCode("TEST");
+  frame->setFlags(Bytes{0x01, 0x02});
+  frame->parse(Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x41});
+  EXPECT_EQ(frame->code(), "TEST");
+  EXPECT_EQ(frame->flags(), (Flags{0x01, 0x02}));
 }
 
 TEST_P(FrameContract, BodyLongerThan32767BytesIsOverflow) {
-  ByteArray longest(32767, 0x41);
+  Bytes longest(32767, 0x41);
   longest[0] = 0;
   longest[5] = 0;  // a comment description ends early, so every kind accepts this length
-  EXPECT_EQ(errorNumberOf([&] { frame->parsebytes(longest); }), 0);
-  ByteArray tooLong(32768, 0x41);
+  EXPECT_EQ(errorNumberOf([&] { frame->parse(longest); }), 0);
+  Bytes tooLong(32768, 0x41);
   tooLong[0] = 0;
   tooLong[5] = 0;
-  EXPECT_EQ(errorNumberOf([&] { frame->parsebytes(tooLong); }), errOverflow);
+  EXPECT_EQ(errorNumberOf([&] { frame->parse(tooLong); }), errOverflow);
 }
 
-TEST_P(FrameContract, SerialisingMoreThan32767BytesIsOverflowAndLeavesTheArrayAlone) {
-  ByteArray body{0xAB};
-  frame->data(std::string(32767, 'z'));
-  EXPECT_GT(frame->framesize(), 32767);
-  EXPECT_EQ(errorNumberOf([&] { frame->getbytes(body); }), errOverflow);
-  EXPECT_EQ(body, ByteArray{0xAB});
+TEST_P(FrameContract, SerialisingMoreThan32767BytesIsOverflowAndLeavesTheTargetAlone) {
+  Bytes body{0xAB};
+  frame->setData(std::string(32767, 'z'));
+  EXPECT_GT(frame->bodySize(), 32767);
+  EXPECT_EQ(errorNumberOf([&] { body = frame->serialize(); }), errOverflow);
+  EXPECT_EQ(body, Bytes{0xAB});
 }
 
-TEST_P(FrameContract, FramesizeLimitIsInclusive) {
-  frame->data("");
-  const int32_t overhead = frame->framesize() - 1;
-  frame->data(std::string(static_cast<size_t>(32766 - overhead), 'q'));
-  EXPECT_EQ(frame->framesize(), 32767);
-  EXPECT_EQ(bodyOf(*frame).size(), 32767u);
+TEST_P(FrameContract, BodySizeLimitIsInclusive) {
+  frame->setData("");
+  const int32_t overhead = frame->bodySize() - 1;
+  frame->setData(std::string(static_cast<size_t>(32766 - overhead), 'q'));
+  EXPECT_EQ(frame->bodySize(), 32767);
+  EXPECT_EQ(frame->serialize().size(), 32767u);
 }
 
-std::string kindNameOf(const ::testing::TestParamInfo<std::function<FramePtr()>>& info) {
-  static const char* const names[] = {"TextFrame", "CommentFrame", "UrlFrame"};
-  return names[info.index];
+TEST_P(FrameContract, ErrorsNameTheKindAndTheRoutine) {
+  const std::string kind = GetParam().name;
+  EXPECT_EQ(testing::raisedError([&] { frame->setFlags(Bytes{}); }).source(), kind + "::setFlags");
+  EXPECT_EQ(testing::raisedError([&] { frame->parse({}); }).source(), kind + "::parse");
+  frame->setData(std::string(32767, 'z'));
+  EXPECT_EQ(testing::raisedError([&] { frame->serialize(); }).source(), kind + "::serialize");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, FrameContract,
-                         ::testing::Values([] { return FramePtr(std::make_shared<clsTF>()); },
-                                           [] { return FramePtr(std::make_shared<clsCF>()); },
-                                           [] { return FramePtr(std::make_shared<clsWF>()); }),
-                         kindNameOf);
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, FrameContract,
+    ::testing::Values(FrameKindCase{"TextFrame", [] { return FramePtr(std::make_shared<TextFrame>()); }},
+                      FrameKindCase{"CommentFrame", [] { return FramePtr(std::make_shared<CommentFrame>()); }},
+                      FrameKindCase{"UrlFrame", [] { return FramePtr(std::make_shared<UrlFrame>()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tagdeck::testing
+}  // namespace tagdeck::frames

@@ -32,6 +32,10 @@ TEST(CodePage, UnrepresentableAndMalformedTextBecomesQuestionMarks) {
   EXPECT_EQ(utf8ToAnsi("\xF0\x9F\x8E\xB5"), "?");
   EXPECT_EQ(utf8ToAnsi("x\xC3"), "x?");
   EXPECT_EQ(utf8ToAnsi("\xC0\xAF"), "??");
+  // Bytes F5-FF never lead a sequence, so each stands alone.
+  EXPECT_EQ(utf8ToAnsi("\xF8\x80\x80"), "???");
+  // A cut-off sequence is one character, however many of its bytes are there.
+  EXPECT_EQ(utf8ToAnsi("\xE2\x82" "A"), "?A");
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ TEST(File, ReadsPastTheEndAsZero) {
 TEST(File, OpenErrorsCarryTheirNumbers) {
   TempDir dir;
   EXPECT_EQ(errorNumberOf([&] { File f(dir.file("missing"), OpenMode::Read); }), errFileNotFound);
-  EXPECT_EQ(errorNumberOf([&] { File f(dir.path().string(), OpenMode::Read); }), errPathFileAccess);
+  // Anything but a regular file counts as no file.
+  EXPECT_EQ(errorNumberOf([&] { File f(dir.path().string(), OpenMode::Read); }), errFileNotFound);
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  EXPECT_EQ(errorNumberOf([&] { File f(dir.file("fifo"), OpenMode::Read); }), errPathFileAccess);
+  EXPECT_EQ(errorNumberOf([&] { File f(dir.file("fifo"), OpenMode::Read); }), errFileNotFound);
   tagdeck::testing::writeFile(dir.file("taken"), {});
   EXPECT_EQ(errorNumberOf([&] { File f(dir.file("taken"), OpenMode::CreateNew); }), errPathFileAccess);
 }
@@ -58,30 +59,39 @@ TEST(File, CopiesBetweenFiles) {
   EXPECT_TRUE(std::equal(big.begin() + 5, big.end(), copied.begin() + 2));
 }
 
-TEST(FileHelpers, ReadOnlyIsTheOwnerWriteBit) {
+TEST(File, SystemErrorsKeepTheirReason) {
   TempDir dir;
-  std::string path = dir.file("song.mp3");
-  tagdeck::testing::writeFile(path, {});
-  ::chmod(path.c_str(), 0444);
-  EXPECT_TRUE(isReadOnly(path));
-  resetAttributes(path);
-  EXPECT_FALSE(isReadOnly(path));
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_FALSE(isReadOnly(dir.file("missing")));
+  RuntimeError missing = tagdeck::testing::raisedError([&] { File f(dir.file("missing"), OpenMode::Read); });
+  EXPECT_EQ(missing.number(), errFileNotFound);
+  EXPECT_EQ(missing.systemError(), std::errc::no_such_file_or_directory);
+  tagdeck::testing::writeFile(dir.file("taken"), {});
+  RuntimeError taken = tagdeck::testing::raisedError([&] { File f(dir.file("taken"), OpenMode::CreateNew); });
+  EXPECT_EQ(taken.number(), errPathFileAccess);
+  EXPECT_EQ(taken.systemError(), std::errc::file_exists);
+  EXPECT_EQ(taken.withSource("elsewhere").systemError(), std::errc::file_exists);
 }
 
-TEST(FileHelpers, ExistenceLengthAndRename) {
+TEST(File, SetsModeAndGroupOnTheDescriptor) {
+  TempDir dir;
+  File file(dir.file("new"), OpenMode::CreateNew, 0600);
+  file.setMode(0754);
+  file.setGroup(::getegid());
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0754u);
+  EXPECT_EQ(st.st_gid, ::getegid());
+}
+
+TEST(FileHelpers, LengthRenameAndRemoval) {
   TempDir dir;
   tagdeck::testing::writeFile(dir.file("a.new"), {9, 9});
-  EXPECT_TRUE(fileExists(dir.file("a.new")));
-  EXPECT_FALSE(fileExists(dir.path().string()));
   EXPECT_EQ(fileLength(dir.file("a.new")), 2u);
+  EXPECT_EQ(errorNumberOf([&] { fileLength(dir.path().string()); }), errFileNotFound);
   EXPECT_EQ(errorNumberOf([&] { fileLength(dir.file("none")); }), errFileNotFound);
   renameInFolder(dir.file("a.new"), "a");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"a"});
-  forcedDelete(dir.file("a"));
+  ::chmod(dir.file("a").c_str(), 0444);
+  removeFile(dir.file("a"));
   EXPECT_TRUE(dir.entries().empty());
 }
 

@@ -1,31 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
-#include "support/temp_dir.h"
-#include "tag_bytes.h"
-#include "tagv2/clsTv2.h"
+#include "engine_contents.h"
+#include "support/byte_builders.h"
+#include "tagv2/tag_engine.h"
 
-namespace tagdeck::tagtest {
+namespace tagdeck::tagv2 {
 namespace {
 
 using namespace std::string_literals;
-using testing::TempDir;
-using testing::writeFile;
+using namespace tagdeck::testing;
 
 // An engine that has read a tag of the given frames.
-void readFrames(clsTv2& engine, const TempDir& dir, const Bytes& frames) {
-  writeFile(dir.file("a.mp3"), tag(frames));
-  engine.readtag(dir.file("a.mp3"));
-}
+void readFrames(TagEngine& engine, const Bytes& frames) { engine.read(tag(frames)); }
 
-TEST(GetFrameValue, FirstOfTwoFramesWins) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, concat({frame("TIT2", textBody("first")), frame("TIT2", textBody("second"))}));
-  EXPECT_EQ(engine.getframevalue(fidTitle), "first");
+TEST(Value, FirstOfTwoFramesWins) {
+  TagEngine engine;
+  readFrames(engine, concat({frame("TIT2", textBody("first")), frame("TIT2", textBody("second"))}));
+  EXPECT_EQ(engine.value(FrameId::Title), "first");
 
-  engine.setframevalue(fidTitle, "changed");
+  engine.setValue(FrameId::Title, "changed");
   EXPECT_EQ(framesOf(engine)[0].second, "changed\0"s);
   EXPECT_EQ(framesOf(engine)[1].second, "second");
   EXPECT_EQ(engine.frames().count(), 2);
@@ -39,10 +36,9 @@ struct CleanCase {
 class ValueCleaning : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(ValueCleaning, TurnsNulsIntoSpacesAndTrims) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, frame("TALB", textBody(GetParam().stored)));
-  EXPECT_EQ(engine.getframevalue(fidAlbum), GetParam().cleaned);
+  TagEngine engine;
+  readFrames(engine, frame("TALB", textBody(GetParam().stored)));
+  EXPECT_EQ(engine.value(FrameId::Album), GetParam().cleaned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueCleaning,
@@ -50,45 +46,42 @@ INSTANTIATE_TEST_SUITE_P(Values, ValueCleaning,
                                            CleanCase{" \0 \0"s, ""}, CleanCase{"\0\0lead"s, "lead"},
                                            CleanCase{"in\0\0side"s, "in  side"}, CleanCase{"plain", "plain"}));
 
-TEST(GetFrameValue, CommentGivesItsTextNotDescriptionOrLanguage) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("desc"), {0}, bytesOf("abc"), {0}})));
-  EXPECT_EQ(engine.getframevalue(fidComment), "abc");
+TEST(Value, CommentGivesItsTextNotDescriptionOrLanguage) {
+  TagEngine engine;
+  readFrames(engine, frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("desc"), {0}, bytesOf("abc"), {0}})));
+  EXPECT_EQ(engine.value(FrameId::Comment), "abc");
 }
 
-TEST(GetFrameValue, UrlGivesTheUrlNotTheDescription) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, frame("WXXX", concat({{0}, bytesOf("home"), {0}, bytesOf("http://x")})));
-  EXPECT_EQ(engine.getframevalue(fidUrl), "http://x");
+TEST(Value, UrlGivesTheUrlNotTheDescription) {
+  TagEngine engine;
+  readFrames(engine, frame("WXXX", concat({{0}, bytesOf("home"), {0}, bytesOf("http://x")})));
+  EXPECT_EQ(engine.value(FrameId::Url), "http://x");
 }
 
 TEST(FrameValue, NumbersOutsideTheTwelveReadEmptyAndChangeNothing) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, frame("TIT2", textBody("t")));
+  TagEngine engine;
+  readFrames(engine, frame("TIT2", textBody("t")));
   for (int32_t id : {0, 13, -1}) {
-    EXPECT_EQ(engine.getframevalue(static_cast<eFrameId>(id)), "") << id;
-    engine.setframevalue(static_cast<eFrameId>(id), "x");
+    EXPECT_EQ(engine.value(static_cast<FrameId>(id)), "") << id;
+    engine.setValue(static_cast<FrameId>(id), "x");
   }
   EXPECT_EQ(codesOf(engine), (std::vector<std::string>{"TIT2"}));
 }
 
-TEST(GetFrameValue, MissingFrameReadsEmpty) {
-  clsTv2 engine;
-  EXPECT_EQ(engine.getframevalue(fidArtist), "");
+TEST(Value, MissingFrameReadsEmpty) {
+  TagEngine engine;
+  EXPECT_EQ(engine.value(FrameId::Artist), "");
 }
 
-TEST(SetFrameValue, SetThenGetGivesTheValueBack) {
-  clsTv2 engine;
-  engine.setframevalue(fidTitle, "abc");
-  EXPECT_EQ(engine.getframevalue(fidTitle), "abc");
+TEST(SetValue, SetThenGetGivesTheValueBack) {
+  TagEngine engine;
+  engine.setValue(FrameId::Title, "abc");
+  EXPECT_EQ(engine.value(FrameId::Title), "abc");
   EXPECT_EQ(framesOf(engine)[0].second, "abc\0"s);
 }
 
 struct AddedFrame {
-  eFrameId id;
+  FrameId id;
   std::string value;
   std::string code;
   Bytes body;
@@ -98,39 +91,36 @@ class MissingFrameAdded : public ::testing::TestWithParam<AddedFrame> {};
 
 TEST_P(MissingFrameAdded, WithTheNewObjectsDefaults) {
   const AddedFrame& c = GetParam();
-  clsTv2 engine;
-  engine.setframevalue(fidTitle, "t");
-  engine.setframevalue(c.id, c.value);
+  TagEngine engine;
+  engine.setValue(FrameId::Title, "t");
+  engine.setValue(c.id, c.value);
   ASSERT_EQ(engine.frames().count(), 2);
-  EXPECT_EQ(engine.frames().item(2)->frameid(), c.code);
-  EXPECT_EQ(bodyOf(engine.frames().item(2)), c.body);
-  ByteArray flags;
-  engine.frames().item(2)->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0, 0}));
-  EXPECT_EQ(engine.getframevalue(c.id), c.value);
+  EXPECT_EQ(engine.frames().item(2)->code(), c.code);
+  EXPECT_EQ(engine.frames().item(2)->serialize(), c.body);
+  EXPECT_EQ(engine.frames().item(2)->flags(), (std::array<uint8_t, 2>{0, 0}));
+  EXPECT_EQ(engine.value(c.id), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MissingFrameAdded,
-    ::testing::Values(AddedFrame{fidComment, "Hi", "COMM", {0, 0, 0, 0, 0, 'H', 'i', 0}},
-                      AddedFrame{fidUrl, "ab", "WXXX", {0, 0, 'a', 'b', 0}},
-                      AddedFrame{fidCopyright, "", "TCOP", {0, 0}},
-                      AddedFrame{fidYear, "2005", "TYER", {0, '2', '0', '0', '5', 0}}));
+    ::testing::Values(AddedFrame{FrameId::Comment, "Hi", "COMM", {0, 0, 0, 0, 0, 'H', 'i', 0}},
+                      AddedFrame{FrameId::Url, "ab", "WXXX", {0, 0, 'a', 'b', 0}},
+                      AddedFrame{FrameId::Copyright, "", "TCOP", {0, 0}},
+                      AddedFrame{FrameId::Year, "2005", "TYER", {0, '2', '0', '0', '5', 0}}));
 
-TEST(SetFrameValue, SavingOrderIsTheOrderOfTheCalls) {
-  clsTv2 engine;
-  for (int32_t id = 1; id <= 12; ++id) engine.setframevalue(static_cast<eFrameId>(id), "");
+TEST(SetValue, SavingOrderIsTheOrderOfTheCalls) {
+  TagEngine engine;
+  for (int32_t id = 1; id <= 12; ++id) engine.setValue(static_cast<FrameId>(id), "");
   EXPECT_EQ(codesOf(engine), (std::vector<std::string>{"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM",
                                                        "TOPE", "TCOP", "WXXX", "TENC"}));
 }
 
-TEST(SetFrameValue, ParsedEncodingSurvivesANewValue) {
-  TempDir dir;
-  clsTv2 engine;
-  readFrames(engine, dir, frame("TYER", {1, 0xFF, 0xFE, 0x41, 0x00}));
-  engine.setframevalue(fidYear, "2005");
-  EXPECT_EQ(bodyOf(engine.frames().item(1)), (Bytes{1, '2', '0', '0', '5', 0}));
+TEST(SetValue, ParsedEncodingSurvivesANewValue) {
+  TagEngine engine;
+  readFrames(engine, frame("TYER", {1, 0xFF, 0xFE, 0x41, 0x00}));
+  engine.setValue(FrameId::Year, "2005");
+  EXPECT_EQ(engine.frames().item(1)->serialize(), (Bytes{1, '2', '0', '0', '5', 0}));
 }
 
 }  // namespace
-}  // namespace tagdeck::tagtest
+}  // namespace tagdeck::tagv2

@@ -1,15 +1,15 @@
+#include "tagv2/size_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
-#include <functional>
 #include <vector>
 
-#include "tagdeck/error.h"
-#include "tagv2/size_codec.h"
 #include "support/errors.h"
+#include "tagdeck/error.h"
 
-namespace tagdeck {
+namespace tagdeck::tagv2 {
 namespace {
 
 using tagdeck::testing::raisedError;
@@ -18,7 +18,7 @@ using SizeBytes = std::array<uint8_t, 4>;
 
 SizeBytes encoded(int32_t value) {
   SizeBytes bytes{0xEE, 0xEE, 0xEE, 0xEE};
-  LongToByte(value, bytes);
+  encodeSize(value, bytes);
   return bytes;
 }
 
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SevenBitWriting,
 
 class SevenBitReading : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(SevenBitReading, WeighsEachWholeByte) { EXPECT_EQ(ByteToLong(GetParam().bytes), GetParam().value); }
+TEST_P(SevenBitReading, WeighsEachWholeByte) { EXPECT_EQ(decodeSize(GetParam().bytes), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(Values, SevenBitReading,
                          ::testing::Values(SizeCase{0, {0x00, 0x00, 0x00, 0x00}},
@@ -65,35 +65,40 @@ INSTANTIATE_TEST_SUITE_P(Values, SevenBitReading,
 
 TEST(SevenBitCoding, ReadingUndoesWritingBelowBit28) {
   for (int32_t value : {0, 1, 127, 128, 16383, 16384, 2097151, 2097152, 123456789, 268435455}) {
-    EXPECT_EQ(ByteToLong(encoded(value)), value);
+    EXPECT_EQ(decodeSize(encoded(value)), value);
   }
 }
 
 TEST(SevenBitCoding, ExtraBytesAreIgnored) {
   std::vector<uint8_t> bytes{0x00, 0x00, 0x01, 0x48, 0x99};
-  EXPECT_EQ(ByteToLong(bytes), 200);
-  LongToByte(1000, bytes);
+  EXPECT_EQ(decodeSize(bytes), 200);
+  encodeSize(1000, bytes);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x00, 0x07, 0x68, 0x99}));
 }
 
 TEST(SevenBitCoding, FewerThanFourBytesIsOutOfRangeUnderTheRoutinesSource) {
   std::vector<uint8_t> three{0x01, 0x02, 0x03};
-  RuntimeError writing = raisedError([&] { LongToByte(5, three); });
+  RuntimeError writing = raisedError([&] { encodeSize(5, three); });
   EXPECT_EQ(writing.number(), errSubscriptOutOfRange);
   EXPECT_EQ(writing.source(), "RE3v2Enums::LongToByte");
   EXPECT_EQ(writing.description(), "Subscript out of range");
   EXPECT_EQ(three, (std::vector<uint8_t>{0x01, 0x02, 0x03}));
 
-  RuntimeError reading = raisedError([&] { ByteToLong(three); });
+  RuntimeError reading = raisedError([&] { decodeSize(three); });
   EXPECT_EQ(reading.number(), errSubscriptOutOfRange);
   EXPECT_EQ(reading.source(), "RE3v2Enums::ByteToLong");
-  EXPECT_EQ(raisedError([] { ByteToLong({}); }).number(), errSubscriptOutOfRange);
+  EXPECT_EQ(raisedError([] { decodeSize({}); }).number(), errSubscriptOutOfRange);
 }
+
+constexpr ShiftDirection kLeft = ShiftDirection::Left;
+constexpr ShiftDirection kRight = ShiftDirection::Right;
+// A direction number that names neither way.
+constexpr ShiftDirection otherDirection(int32_t number) { return static_cast<ShiftDirection>(number); }
 
 struct ShiftCase {
   int32_t value;
   int32_t count;
-  int32_t direction;
+  ShiftDirection direction;
   int32_t result;
 };
 
@@ -101,25 +106,25 @@ class ShiftResult : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(ShiftResult, MultipliesOrDividesByAPowerOfTwo) {
   const ShiftCase& c = GetParam();
-  EXPECT_EQ(Shift(c.value, c.count, c.direction), c.result);
+  EXPECT_EQ(shift(c.value, c.count, c.direction), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShiftResult,
-                         ::testing::Values(ShiftCase{3, 4, 1, 48}, ShiftCase{1, 30, 1, 1073741824},
-                                           ShiftCase{-1, 31, 1, INT32_MIN}, ShiftCase{0, 5000, 3, 0},
+                         ::testing::Values(ShiftCase{3, 4, kLeft, 48}, ShiftCase{1, 30, kLeft, 1073741824},
+                                           ShiftCase{-1, 31, kLeft, INT32_MIN}, ShiftCase{0, 5000, otherDirection(3), 0},
                                            // towards lower bits truncates towards zero
-                                           ShiftCase{1000, 7, 2, 7}, ShiftCase{-1000, 7, 2, -7},
-                                           ShiftCase{INT32_MIN, 30, 2, -2}, ShiftCase{INT32_MAX, 0, 2, INT32_MAX},
+                                           ShiftCase{1000, 7, kRight, 7}, ShiftCase{-1000, 7, kRight, -7},
+                                           ShiftCase{INT32_MIN, 30, kRight, -2}, ShiftCase{INT32_MAX, 0, kRight, INT32_MAX},
                                            // halves round to the even neighbour
-                                           ShiftCase{3, -1, 1, 2}, ShiftCase{5, -1, 1, 2}, ShiftCase{7, -1, 1, 4},
+                                           ShiftCase{3, -1, kLeft, 2}, ShiftCase{5, -1, kLeft, 2}, ShiftCase{7, -1, kLeft, 4},
                                            // any other direction gives 0
-                                           ShiftCase{12345, 3, 0, 0}, ShiftCase{12345, 3, 3, 0},
-                                           ShiftCase{12345, 3, -1, 0}));
+                                           ShiftCase{12345, 3, otherDirection(0), 0}, ShiftCase{12345, 3, otherDirection(3), 0},
+                                           ShiftCase{12345, 3, otherDirection(-1), 0}));
 
 struct ShiftFailure {
   int32_t value;
   int32_t count;
-  int32_t direction;
+  ShiftDirection direction;
   int32_t number;
 };
 
@@ -127,23 +132,23 @@ class ShiftError : public ::testing::TestWithParam<ShiftFailure> {};
 
 TEST_P(ShiftError, IsRaisedUnderTheShiftSource) {
   const ShiftFailure& c = GetParam();
-  RuntimeError error = raisedError([&] { Shift(c.value, c.count, c.direction); });
+  RuntimeError error = raisedError([&] { shift(c.value, c.count, c.direction); });
   EXPECT_EQ(error.number(), c.number);
   EXPECT_EQ(error.source(), "Shift");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShiftError,
-                         ::testing::Values(ShiftFailure{1, 31, 1, errOverflow}, ShiftFailure{-2, 31, 1, errOverflow},
-                                           ShiftFailure{INT32_MAX, 1, 1, errOverflow},
+                         ::testing::Values(ShiftFailure{1, 31, kLeft, errOverflow}, ShiftFailure{-2, 31, kLeft, errOverflow},
+                                           ShiftFailure{INT32_MAX, 1, kLeft, errOverflow},
                                            // the power itself leaves the double range
-                                           ShiftFailure{0, 5000, 1, errOverflow},
-                                           ShiftFailure{1, INT32_MAX, 1, errOverflow},
+                                           ShiftFailure{0, 5000, kLeft, errOverflow},
+                                           ShiftFailure{1, INT32_MAX, kLeft, errOverflow},
                                            // the divisor must fit a signed 32-bit number
-                                           ShiftFailure{1, 31, 2, errOverflow},
-                                           ShiftFailure{1, INT32_MAX, 2, errOverflow},
+                                           ShiftFailure{1, 31, kRight, errOverflow},
+                                           ShiftFailure{1, INT32_MAX, kRight, errOverflow},
                                            // a fractional divisor rounds to 0
-                                           ShiftFailure{1, -1, 2, errDivisionByZero},
-                                           ShiftFailure{1, INT32_MIN, 2, errDivisionByZero}));
+                                           ShiftFailure{1, -1, kRight, errDivisionByZero},
+                                           ShiftFailure{1, INT32_MIN, kRight, errDivisionByZero}));
 
 }  // namespace
-}  // namespace tagdeck
+}  // namespace tagdeck::tagv2

@@ -1,98 +1,94 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine_contents.h"
 #include "platform/file_system.h"
+#include "support/byte_builders.h"
 #include "support/faulty_file_system.h"
-#include "support/temp_dir.h"
-#include "tag_bytes.h"
-#include "tagv2/clsTv2.h"
+#include "support/forwarding_file_system.h"
+#include "tagv2/tag_engine.h"
 
-namespace tagdeck::tagtest {
+namespace tagdeck::tagv2 {
 namespace {
 
-using testing::FaultyFileSystem;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using namespace tagdeck::testing;
 
-using Operation = std::function<void(clsTv2&, const std::string&)>;
+using Operation = std::function<std::optional<RuntimeError>(TagEngine&, const std::string&)>;
 
 const Bytes kOldFile = concat({tag(concat({frame("TIT2", textBody("Old")), frame("APIC", Bytes(50, 9)), zeros(40)})), audioPart()});
 
 struct Outcome {
   Bytes content;
-  int16_t ierror;
+  std::optional<RuntimeError> failure;
   std::vector<std::string> entries;
 };
 
-Outcome run(const Operation& operation, int failAt, int* calls = nullptr) {
+// Notes the name of every file-system call, in order.
+class CallRecorder final : public ForwardingFileSystem {
+ public:
+  std::vector<std::string> calls;
+
+ private:
+  void before(const char* operation) override { calls.emplace_back(operation); }
+};
+
+Outcome run(const Operation& operation, platform::FileSystem& fileSystem) {
   TempDir dir;
   writeFile(dir.file("song.mp3"), kOldFile);
-  clsTv2 engine;
-  engine.setframevalue(fidTitle, "New");
+  TagEngine engine;
+  engine.setValue(FrameId::Title, "New");
+  std::optional<RuntimeError> failure;
   {
-    FaultyFileSystem faulty(failAt);
-    platform::ScopedFileSystem scoped(faulty);
-    operation(engine, dir.file("song.mp3"));
-    if (calls) *calls = faulty.calls();
+    platform::ScopedFileSystem scoped(fileSystem);
+    failure = operation(engine, dir.file("song.mp3"));
   }
-  return {readFile(dir.file("song.mp3")), engine.IError, dir.entries()};
+  return {readFile(dir.file("song.mp3")), failure, dir.entries()};
 }
 
 // Fails each file operation in turn: the path names either the whole old file or the whole
-// new one, IError tells which, and no temporary file is left behind.
+// new one, the returned failure tells which, and no temporary file is left behind.
 void failEveryStep(const Operation& operation) {
-  int calls = 0;
-  const Outcome clean = run(operation, 0, &calls);
-  ASSERT_EQ(clean.ierror, 0);
+  CallRecorder recorder;
+  const Outcome clean = run(operation, recorder);
+  ASSERT_TRUE(succeeded(clean.failure));
   ASSERT_NE(clean.content, kOldFile);
+  const int calls = static_cast<int>(recorder.calls.size());
   ASSERT_GT(calls, 5);
   for (int k = 1; k <= calls; ++k) {
-    const Outcome outcome = run(operation, k);
-    EXPECT_EQ(outcome.entries, (std::vector<std::string>{"song.mp3"})) << "failing call " << k;
-    if (outcome.ierror == 10) {
-      EXPECT_EQ(outcome.content, kOldFile) << "failing call " << k;
+    FaultyFileSystem faulty(k);
+    const Outcome outcome = run(operation, faulty);
+    const std::string& failed = recorder.calls[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(outcome.entries, (std::vector<std::string>{"song.mp3"})) << "failing call " << k << " " << failed;
+    if (outcome.failure) {
+      EXPECT_EQ(outcome.content, kOldFile) << "failing call " << k << " " << failed;
     } else {
-      EXPECT_EQ(outcome.ierror, 0) << "failing call " << k;
-      EXPECT_EQ(outcome.content, clean.content) << "failing call " << k;
+      EXPECT_EQ(outcome.content, clean.content) << "failing call " << k << " " << failed;
       // Only the folder flush comes after the switch.
-      EXPECT_EQ(k, calls) << "failing call " << k;
+      EXPECT_TRUE(failed == "flushFolder" && k == calls) << "failing call " << k << " " << failed;
     }
   }
 }
 
-TEST(FaultInjection, WriteTagLeavesTheOldOrTheNewFile) {
-  failEveryStep([](clsTv2& engine, const std::string& path) { engine.writetag(path, false); });
+TEST(FaultInjection, WriteLeavesTheOldOrTheNewFile) {
+  failEveryStep([](TagEngine& engine, const std::string& path) { return engine.write(path, false); });
 }
 
-TEST(FaultInjection, RemoveTagLeavesTheOldOrTheNewFile) {
-  failEveryStep([](clsTv2& engine, const std::string& path) { engine.removetag(path, false); });
+TEST(FaultInjection, StripLeavesTheOldOrTheNewFile) {
+  failEveryStep([](TagEngine& engine, const std::string& path) { return engine.strip(path, false); });
 }
 
-TEST(FaultInjection, ReadTagNeverRaises) {
-  int calls = 0;
-  {
-    TempDir dir;
-    writeFile(dir.file("song.mp3"), kOldFile);
-    FaultyFileSystem counting;
-    platform::ScopedFileSystem scoped(counting);
-    clsTv2 engine;
-    engine.readtag(dir.file("song.mp3"));
-    calls = counting.calls();
-  }
-  for (int k = 1; k <= calls; ++k) {
-    TempDir dir;
-    writeFile(dir.file("song.mp3"), kOldFile);
-    FaultyFileSystem faulty(k);
-    platform::ScopedFileSystem scoped(faulty);
-    clsTv2 engine;
-    EXPECT_NO_THROW(engine.readtag(dir.file("song.mp3"))) << k;
-    EXPECT_EQ(engine.IError, 0);
+// The file start a caller hands over may stop anywhere.
+TEST(FaultInjection, ReadNeverRaisesOnAFileCutAnywhere) {
+  for (std::size_t length = 0; length <= kOldFile.size(); ++length) {
+    TagEngine engine;
+    EXPECT_NO_THROW(engine.read(std::span(kOldFile).first(length))) << length;
   }
 }
 
 }  // namespace
-}  // namespace tagdeck::tagtest
+}  // namespace tagdeck::tagv2

@@ -1,22 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "tag_bytes.h"
-#include "tagv2/clsTv2.h"
+#include "engine_contents.h"
+#include "support/byte_builders.h"
+#include "tagv2/tag_engine.h"
 
-namespace tagdeck::tagtest {
+namespace tagdeck::tagv2 {
 namespace {
 
-using testing::TempDir;
-using testing::writeFile;
+using namespace tagdeck::testing;
 
 struct ReadCase {
   const char* name;
   Bytes file;
-  bool hastag;
+  bool hasTag;
   std::vector<std::string> codes;
 };
 
@@ -25,9 +27,9 @@ std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c
 const Bytes kTitle = frame("TIT2", textBody("Title"));
 const Bytes kArtist = frame("TPE1", textBody("Artist"));
 
-std::vector<ReadCase> ReadCases() {
+std::vector<ReadCase> readCases() {
   return {
-      {"NoTagIdentifier", concat({bytesOf("ID3"), {3, 0, 0}, coded(16), kTitle}), false, {}},
+      {"NoTagIdentifier", concat({bytesOf("XYZ"), {3, 0, 0}, coded(16), kTitle}), false, {}},
       {"ShorterThanTheIdentifier", bytesOf("RE"), false, {}},
       {"EmptyFile", {}, false, {}},
       {"IdentifierInLowerCase", concat({bytesOf("re3"), {3, 0, 0}, coded(16), kTitle}), false, {}},
@@ -63,91 +65,93 @@ std::vector<ReadCase> ReadCases() {
 class TagWalk : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(TagWalk, KeepsTheModelledFramesItReaches) {
-  TempDir dir;
   const ReadCase& c = GetParam();
-  writeFile(dir.file("song.mp3"), concat({c.file, audioPart()}));
-  clsTv2 engine;
-  engine.readtag(dir.file("song.mp3"));
-  EXPECT_EQ(engine.hastag(), c.hastag);
+  TagEngine engine;
+  EXPECT_NO_THROW(engine.read(concat({c.file, audioPart()})));
+  EXPECT_EQ(engine.hasTag(), c.hasTag);
   EXPECT_EQ(codesOf(engine), c.codes);
-  EXPECT_EQ(engine.IError, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TagWalk, ::testing::ValuesIn(ReadCases()),
+// A caller reads only the tag's length from the file; that gives the same frames.
+TEST_P(TagWalk, NeedsNoMoreThanTheTagLength) {
+  const Bytes file = concat({GetParam().file, audioPart()});
+  const std::size_t length = std::min(tagLength(file), file.size());
+  TagEngine engine;
+  engine.read(std::span(file).first(length));
+  EXPECT_EQ(engine.hasTag(), GetParam().hasTag);
+  EXPECT_EQ(codesOf(engine), GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TagWalk, ::testing::ValuesIn(readCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadTag, FrameBodiesArriveWhole) {
-  TempDir dir;
-  Bytes comment = concat({{0}, bytesOf("eng"), bytesOf("d"), {0}, bytesOf("text")});
-  writeFile(dir.file("a.mp3"), tag(concat({frame("TIT2", textBody("Title"), {0x40, 0x80}), frame("COMM", comment), zeros(20)})));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
+struct LengthCase {
+  const char* name;
+  Bytes fileStart;
+  std::size_t length;
+};
+
+class TagLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(TagLength, CountsTheHeaderAndTheDeclaredBodyOfAReadableTag) {
+  EXPECT_EQ(tagLength(GetParam().fileStart), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, TagLength,
+    ::testing::Values(LengthCase{"Tag", concat({tagHeader(300), kTitle}), 310},
+                      LengthCase{"HeaderAlone", tagHeader(5000), 5010},
+                      LengthCase{"SizeZero", tagHeader(0), 10},
+                      LengthCase{"OtherVersion", tag(kTitle, 4), 0},
+                      LengthCase{"OtherMarker", concat({bytesOf("XYZ"), {3, 0, 0}, coded(16)}), 0},
+                      LengthCase{"HeaderCutShortCountsAsZeros", bytesOf("RE3\x03"), 10},
+                      LengthCase{"Empty", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Read, FrameBodiesArriveWhole) {
+  const Bytes comment = concat({{0}, bytesOf("eng"), bytesOf("d"), {0}, bytesOf("text")});
+  TagEngine engine;
+  engine.read(tag(concat({frame("TIT2", textBody("Title"), {0x40, 0x80}), frame("COMM", comment), zeros(20)})));
   auto frames = framesOf(engine);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], std::make_pair(std::string("TIT2"), std::string("Title")));
   EXPECT_EQ(frames[1], std::make_pair(std::string("COMM"), std::string("text")));
-  ByteArray flags;
-  engine.frames().item(1)->getflags(flags);
-  EXPECT_EQ(flags, (ByteArray{0x40, 0x80}));
-  EXPECT_EQ(bodyOf(engine.frames().item(2)), comment);
+  EXPECT_EQ(engine.frames().item(1)->flags(), (std::array<uint8_t, 2>{0x40, 0x80}));
+  EXPECT_EQ(engine.frames().item(2)->serialize(), comment);
 }
 
-TEST(ReadTag, SizeBytesUseTheSevenBitCoding) {
-  TempDir dir;
-  Bytes body = textBody(std::string(199, 'x'));
-  Bytes header = frameHeader("TIT2", {0x00, 0x00, 0x01, 0x48});
-  writeFile(dir.file("a.mp3"), tag(concat({header, body})));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
+TEST(Read, SizeBytesUseTheSevenBitCoding) {
+  const Bytes body = textBody(std::string(199, 'x'));
+  const Bytes header = frameHeader("TIT2", {0x00, 0x00, 0x01, 0x48});
+  TagEngine engine;
+  engine.read(tag(concat({header, body})));
   ASSERT_EQ(engine.frames().count(), 1);
-  EXPECT_EQ(engine.frames().item(1)->framesize(), 200);
+  EXPECT_EQ(engine.frames().item(1)->bodySize(), 200);
 }
 
-TEST(ReadTag, BodyRunningPastTheFileEndIsZeroFilled) {
-  TempDir dir;
+TEST(Read, BodyRunningPastTheFileEndIsZeroFilled) {
   // The tag declares 100 bytes and the frame 20, but the file ends 5 bytes into the body.
-  writeFile(dir.file("a.mp3"), concat({tagHeader(100), frameHeader("TIT2", coded(20)), textBody("abcd")}));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
+  TagEngine engine;
+  engine.read(concat({tagHeader(100), frameHeader("TIT2", coded(20)), textBody("abcd")}));
   ASSERT_EQ(engine.frames().count(), 1);
   EXPECT_EQ(engine.frames().item(1)->data(), "abcd" + std::string(15, '\0'));
 }
 
-TEST(ReadTag, ReadingTwiceGivesTheSameFrames) {
-  TempDir dir;
-  writeFile(dir.file("a.mp3"), tag(concat({kTitle, kArtist})));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
-  engine.readtag(dir.file("a.mp3"));
+TEST(Read, ReadingTwiceGivesTheSameFrames) {
+  const Bytes file = tag(concat({kTitle, kArtist}));
+  TagEngine engine;
+  engine.read(file);
+  engine.read(file);
   EXPECT_EQ(codesOf(engine), (std::vector<std::string>{"TIT2", "TPE1"}));
 }
 
-TEST(ReadTag, AnotherFileReplacesTheFrames) {
-  TempDir dir;
-  writeFile(dir.file("a.mp3"), tag(kTitle));
-  writeFile(dir.file("b.mp3"), bytesOf("no tag here"));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
-  engine.readtag(dir.file("b.mp3"));
-  EXPECT_FALSE(engine.hastag());
+TEST(Read, AnotherFileReplacesTheFrames) {
+  TagEngine engine;
+  engine.read(tag(kTitle));
+  engine.read(bytesOf("no tag here"));
+  EXPECT_FALSE(engine.hasTag());
   EXPECT_EQ(engine.frames().count(), 0);
-}
-
-TEST(ReadTag, MissingPathCreatesNothingAndKeepsTheLastAnswer) {
-  TempDir dir;
-  clsTv2 fresh;
-  fresh.readtag(dir.file("missing.mp3"));
-  EXPECT_FALSE(fresh.hastag());
-  EXPECT_TRUE(dir.entries().empty());
-
-  writeFile(dir.file("a.mp3"), tag(kTitle));
-  clsTv2 engine;
-  engine.readtag(dir.file("a.mp3"));
-  engine.readtag(dir.file("missing.mp3"));
-  EXPECT_TRUE(engine.hastag());  // the file could not be opened: hastag keeps its value
-  EXPECT_EQ(engine.frames().count(), 0);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.mp3"}));
 }
 
 }  // namespace
-}  // namespace tagdeck::tagtest
+}  // namespace tagdeck::tagv2

@@ -1,0 +1,59 @@
+#include "control/file_snapshot.h"
+
+#include <algorithm>
+
+#include "audio/mpeg_header.h"
+#include "audio/wav_header.h"
+#include "control/tag_v1.h"
+#include "platform/file.h"
+#include "tagv2/tag_engine.h"
+
+namespace tagdeck::control {
+namespace {
+
+// Up to count bytes from offset on; fewer where the file ends first.
+platform::Bytes readUpTo(platform::File& file, uint64_t offset, uint64_t count) {
+  platform::Bytes bytes(static_cast<std::size_t>(count));
+  bytes.resize(file.readAt(offset, bytes));
+  return bytes;
+}
+
+uint64_t bytesToRead(uint64_t wanted, uint64_t length) { return std::min(wanted, length); }
+
+// The last record-sized bytes; taken from the start when that already reached the end.
+platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
+  if (snapshot.length < kTagV1Length) return {};
+  if (snapshot.start.size() == snapshot.length) {
+    return platform::Bytes(snapshot.start.end() - kTagV1Length, snapshot.start.end());
+  }
+  platform::Bytes last = readUpTo(file, snapshot.length - kTagV1Length, kTagV1Length);
+  return last.size() == kTagV1Length ? last : platform::Bytes();
+}
+
+}  // namespace
+
+FileSnapshot readMp3Snapshot(const std::string& path) {
+  platform::File file(path, platform::OpenMode::Read);
+  FileSnapshot snapshot;
+  snapshot.length = file.length();
+  snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
+  const uint64_t tagEnd = bytesToRead(tagv2::tagLength(snapshot.start), snapshot.length);
+  if (tagEnd > snapshot.start.size()) {
+    const platform::Bytes rest = readUpTo(file, snapshot.start.size(), tagEnd - snapshot.start.size());
+    snapshot.start.insert(snapshot.start.end(), rest.begin(), rest.end());
+  }
+  snapshot.end = lastBytes(file, snapshot);
+  file.close();
+  return snapshot;
+}
+
+FileSnapshot readWavSnapshot(const std::string& path) {
+  platform::File file(path, platform::OpenMode::Read);
+  FileSnapshot snapshot;
+  snapshot.length = file.length();
+  snapshot.start = readUpTo(file, 0, bytesToRead(audio::kWavHeaderLength, snapshot.length));
+  file.close();
+  return snapshot;
+}
+
+}  // namespace tagdeck::control

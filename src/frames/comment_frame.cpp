@@ -1,0 +1,53 @@
+#include "frames/comment_frame.h"
+
+#include <algorithm>
+
+#include "tagdeck/error.h"
+
+namespace tagdeck::frames {
+
+namespace {
+constexpr std::size_t kLanguageOffset = 1;
+constexpr std::size_t kLanguageWidth = 3;
+constexpr std::size_t kDescriptionOffset = kLanguageOffset + kLanguageWidth;
+}  // namespace
+
+int32_t CommentFrame::bodySize() const {
+  return checkedBodySize(kDescriptionOffset + description_.size() + dataField().size());
+}
+
+void CommentFrame::parse(std::span<const uint8_t> body) {
+  takeEncoding(body, "parse");
+  if (body.size() < kDescriptionOffset) raise(errSubscriptOutOfRange, errorSource("parse"));
+  requireWalkable(body, "parse");
+  language_ = platform::textOf(body.subspan(kLanguageOffset, kLanguageWidth));
+
+  const auto rest = body.subspan(kDescriptionOffset);
+  const auto terminator = std::find(rest.begin(), rest.end(), uint8_t{0});
+  if (terminator == rest.end()) {
+    // Without a terminator the description takes everything and the text stays empty;
+    // the position after the last byte no longer fits the 16-bit counter at the limit.
+    description_ = platform::textOf(rest);
+    dataField().clear();
+    if (body.size() == kMaxBodyLength) raise(errOverflow, errorSource("parse"));
+    return;
+  }
+  // The 0x00 that ends the description belongs to it; all after it is the text.
+  const auto descriptionEnd = static_cast<std::size_t>(terminator - rest.begin()) + 1;
+  description_ = platform::textOf(rest.first(descriptionEnd));
+  dataField() = platform::textOf(rest.subspan(descriptionEnd));
+}
+
+Bytes CommentFrame::serialize() const {
+  Bytes body = newBody(kDescriptionOffset + description_.size() + dataField().size(), "serialize");
+  std::size_t offset = putText(body, kLanguageOffset, language_);
+  offset = putText(body, offset, description_);
+  putText(body, offset, dataField());
+  return body;
+}
+
+void CommentFrame::setLanguage(std::string_view language) { language_ = fixedWidth(language, kLanguageWidth); }
+
+void CommentFrame::setDescription(const std::string& description) { description_ = nulTerminated(description); }
+
+}  // namespace tagdeck::frames

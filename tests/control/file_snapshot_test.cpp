@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/mpeg_header.h"
+#include "control/file_snapshot.h"
+#include "support/byte_builders.h"
+#include "support/errors.h"
+#include "support/temp_dir.h"
+#include "tagdeck/error.h"
+
+namespace tagdeck::control {
+namespace {
+
+using namespace testing;
+
+TEST(Mp3Snapshot, TheEndIsTheLast128BytesOfAFileThatHasThem) {
+  TempDir dir;
+  const Bytes record = concat({bytesOf("TAG"), Bytes(125, 'x')});
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes end;
+  };
+  const Case cases[] = {
+      {"short.mp3", Bytes(record.begin() + 1, record.end()), {}},
+      {"record.mp3", record, record},
+      {"song.mp3", concat({mp3Audio(300), record}), record},
+      {"long.mp3", concat({mp3Audio(10000), record}), record},  // the end lies past the first bytes read
+  };
+  for (const auto& c : cases) {
+    writeFile(dir.file(c.name), c.file);
+    const FileSnapshot snapshot = readMp3Snapshot(dir.file(c.name));
+    EXPECT_EQ(snapshot.end, c.end) << c.name;
+    EXPECT_EQ(snapshot.length, c.file.size()) << c.name;
+  }
+  EXPECT_EQ(errorNumberOf([&] { readMp3Snapshot(dir.file("missing.mp3")); }), errFileNotFound);
+}
+
+TEST(Mp3Snapshot, TheStartIsTheSearchWindowOrTheWholeTagWhenThatIsLonger) {
+  TempDir dir;
+  const Bytes longTag = tagV2({textFrame("TCOP", std::string(6000, 'c'))});
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::size_t startLength;
+  };
+  const Case cases[] = {
+      {"short.mp3", mp3Audio(100), 100},
+      {"song.mp3", mp3Audio(10000), audio::kMpegSearchWindow},
+      {"tagged.mp3", concat({longTag, mp3Audio(10000)}), longTag.size()},
+  };
+  for (const auto& c : cases) {
+    writeFile(dir.file(c.name), c.file);
+    const FileSnapshot snapshot = readMp3Snapshot(dir.file(c.name));
+    EXPECT_EQ(snapshot.start, Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(c.startLength)))
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tagdeck::control

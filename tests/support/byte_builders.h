@@ -1,0 +1,88 @@
+#pragma once
+
+// Byte builders for the files the library reads and writes: tags, frames, RE3v1 fields,
+// MPEG and WAV audio.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tagdeck::testing {
+
+// A number in the tag's 7-bit size groups, four bytes, most significant group first.
+inline Bytes coded(uint32_t value) {
+  return {static_cast<uint8_t>((value >> 21) & 0x7F), static_cast<uint8_t>((value >> 14) & 0x7F),
+          static_cast<uint8_t>((value >> 7) & 0x7F), static_cast<uint8_t>(value & 0x7F)};
+}
+
+inline Bytes zeros(std::size_t count) { return Bytes(count, 0); }
+
+// Characters from byte codes, NULs included.
+inline std::string chars(std::initializer_list<uint8_t> codes) { return std::string(codes.begin(), codes.end()); }
+
+// A frame header with the body's length, then the body.
+inline Bytes frame(const std::string& code, const Bytes& body, Bytes flags = {0, 0}) {
+  return concat({bytesOf(code), coded(static_cast<uint32_t>(body.size())), flags, body});
+}
+
+// A frame header that declares any size, without a body.
+inline Bytes frameHeader(const std::string& code, Bytes sizeBytes, Bytes flags = {0, 0}) {
+  return concat({bytesOf(code), sizeBytes, flags});
+}
+
+// A text frame body: encoding 0, then the text as given.
+inline Bytes textBody(const std::string& text) { return concat({{0}, bytesOf(text)}); }
+
+inline Bytes textFrame(const std::string& code, const std::string& text) { return frame(code, textBody(text)); }
+
+inline Bytes tagHeader(uint32_t size, uint8_t version = 3, uint8_t flags = 0) {
+  return concat({bytesOf("RE3"), {version, 0, flags}, coded(size)});
+}
+
+// A whole tag: the header with the body's size, then the body.
+inline Bytes tag(const Bytes& body, uint8_t version = 3, uint8_t flags = 0) {
+  return concat({tagHeader(static_cast<uint32_t>(body.size()), version, flags), body});
+}
+
+inline Bytes tagV2(std::initializer_list<Bytes> frames) { return tag(concat(frames)); }
+
+// What follows a tag: some audio bytes and an RE3v1 record at the end.
+inline Bytes audioPart() {
+  Bytes audio = {0xFF, 0xFB, 0x90, 0x64, 0x00, 0x0F, 0xF0, 0x00, 0x52, 0x45, 0x33};
+  Bytes record = concat({bytesOf("TAG"), Bytes(125, 0x41)});
+  return concat({audio, record});
+}
+
+// An MP3-like stream: one MPEG 1 layer 3 frame header (128 kbit/s, 44100 Hz), then zeros.
+inline Bytes mp3Audio(std::size_t size) {
+  Bytes bytes(size, 0);
+  const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
+  for (std::size_t i = 0; i < sizeof header && i < size; ++i) bytes[i] = header[i];
+  return bytes;
+}
+
+// An RE3v1 field: the text cut or padded to its width.
+inline Bytes field(const std::string& text, std::size_t width, uint8_t pad = ' ') {
+  Bytes bytes = bytesOf(text);
+  bytes.resize(width, pad);
+  return bytes;
+}
+
+// A canonical PCM WAV header (44 bytes) for a file of fileSize bytes; the rest is silence.
+inline Bytes wavFile(uint32_t fileSize, uint16_t channels, uint32_t rate, uint16_t bits, const char* magic = "RIFF") {
+  auto le16 = [](uint32_t v) { return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
+  auto le32 = [](uint32_t v) {
+    return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                 static_cast<uint8_t>(v >> 24)};
+  };
+  uint32_t blockAlign = channels * bits / 8u;
+  Bytes header = concat({bytesOf(magic), le32(fileSize - 8), bytesOf("WAVEfmt "), le32(16), le16(1), le16(channels),
+                         le32(rate), le32(rate * blockAlign), le16(blockAlign), le16(bits), bytesOf("data"),
+                         le32(fileSize - 44)});
+  header.resize(fileSize, 0);
+  return header;
+}
+
+}  // namespace tagdeck::testing

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tagdeck::testing {
+
+// Passes every call to the native file system after telling before() its name; a test
+// overrides before() to watch or fail calls, or a call itself to spoil it.
+class ForwardingFileSystem : public platform::FileSystem {
+ public:
+  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+    before("open");
+    return native().open(path, mode, permissions);
+  }
+  std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) override {
+    before("read");
+    return native().readAt(fd, offset, out);
+  }
+  void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) override {
+    before("write");
+    native().writeAt(fd, offset, in);
+  }
+  uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) override {
+    before("copy");
+    return native().copyRange(from, fromOffset, to, toOffset, count);
+  }
+  uint64_t length(int fd) override {
+    before("length");
+    return native().length(fd);
+  }
+  void truncate(int fd, uint64_t length) override {
+    before("truncate");
+    native().truncate(fd, length);
+  }
+  void flush(int fd) override {
+    before("flush");
+    native().flush(fd);
+  }
+  void close(int fd) override {
+    // The descriptor is released even when the close is made to fail, as a real close does.
+    try {
+      before("close");
+    } catch (...) {
+      native().close(fd);
+      throw;
+    }
+    native().close(fd);
+  }
+  void setMode(int fd, uint32_t permissions) override {
+    before("setMode");
+    native().setMode(fd, permissions);
+  }
+  void setGroup(int fd, uint32_t group) override {
+    before("setGroup");
+    native().setGroup(fd, group);
+  }
+  platform::PathInfo query(const std::string& path) override {
+    before("query");
+    return native().query(path);
+  }
+  void setPermissions(const std::string& path, uint32_t permissions) override {
+    before("setPermissions");
+    native().setPermissions(path, permissions);
+  }
+  void remove(const std::string& path) override {
+    before("remove");
+    native().remove(path);
+  }
+  void rename(const std::string& from, const std::string& to) override {
+    before("rename");
+    native().rename(from, to);
+  }
+  void flushFolder(const std::string& folder) override {
+    before("flushFolder");
+    native().flushFolder(folder);
+  }
+  std::string resolveLink(const std::string& path) override {
+    before("resolveLink");
+    return native().resolveLink(path);
+  }
+
+ protected:
+  virtual void before(const char* /*operation*/) {}
+  static platform::FileSystem& native() { return platform::nativeFileSystem(); }
+};
+
+}  // namespace tagdeck::testing
