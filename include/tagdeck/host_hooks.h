@@ -5,7 +5,7 @@
 namespace tagdeck {
 
 // The mouse pointer shapes the library asks the host for.
-enum MousePointer : int { mpDefault = 0, mpHourglass = 11 };
+enum class MousePointer : int { Default = 0, Hourglass = 11 };
 
 // Services a host may provide; they do nothing until it installs its own.
 struct HostHooks {

@@ -151,10 +151,10 @@ std::string cutAtNul(const std::string& text) { return text.substr(0, text.find(
 // The busy pointer shows while the tag is rewritten, and the host gets one pass of its
 // event loop before the work starts. The write reports its failure, it never raises.
 std::optional<RuntimeError> writeTagV2(tagv2::TagEngine& engine, const std::string& path) {
-  setMousePointer(mpHourglass);
+  setMousePointer(MousePointer::Hourglass);
   doEvents();
   std::optional<RuntimeError> failure = engine.write(path, true);
-  setMousePointer(mpDefault);
+  setMousePointer(MousePointer::Default);
   return failure;
 }
 

@@ -1,7 +1,5 @@
 #include "frames/comment_frame.h"
 
-#include <algorithm>
-
 #include "tagdeck/error.h"
 
 namespace tagdeck::frames {
@@ -23,19 +21,16 @@ void CommentFrame::parse(std::span<const uint8_t> body) {
   language_ = platform::textOf(body.subspan(kLanguageOffset, kLanguageWidth));
 
   const auto rest = body.subspan(kDescriptionOffset);
-  const auto terminator = std::find(rest.begin(), rest.end(), uint8_t{0});
-  if (terminator == rest.end()) {
-    // Without a terminator the description takes everything and the text stays empty;
-    // the position after the last byte no longer fits the 16-bit counter at the limit.
-    description_ = platform::textOf(rest);
-    dataField().clear();
-    if (body.size() == kMaxBodyLength) raise(errOverflow, errorSource("parse"));
+  if (std::optional<DescribedText> split = splitAtDescriptionEnd(rest)) {
+    description_ = std::move(split->description);
+    dataField() = std::move(split->text);
     return;
   }
-  // The 0x00 that ends the description belongs to it; all after it is the text.
-  const auto descriptionEnd = static_cast<std::size_t>(terminator - rest.begin()) + 1;
-  description_ = platform::textOf(rest.first(descriptionEnd));
-  dataField() = platform::textOf(rest.subspan(descriptionEnd));
+  // Without a terminator the description takes everything and the text stays empty;
+  // the position after the last byte no longer fits the 16-bit counter at the limit.
+  description_ = platform::textOf(rest);
+  dataField().clear();
+  if (body.size() == kMaxBodyLength) raise(errOverflow, errorSource("parse"));
 }
 
 Bytes CommentFrame::serialize() const {

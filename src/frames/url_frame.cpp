@@ -1,7 +1,5 @@
 #include "frames/url_frame.h"
 
-#include <algorithm>
-
 namespace tagdeck::frames {
 
 namespace {
@@ -17,17 +15,14 @@ void UrlFrame::parse(std::span<const uint8_t> body) {
   requireWalkable(body, "parse");
 
   const auto rest = body.subspan(kDescriptionOffset);
-  const auto terminator = std::find(rest.begin(), rest.end(), uint8_t{0});
-  if (terminator == rest.end()) {
-    // Without a terminator the same bytes form both the description and the URL.
-    description_ = platform::textOf(rest);
-    dataField() = description_;
+  if (std::optional<DescribedText> split = splitAtDescriptionEnd(rest)) {
+    description_ = std::move(split->description);
+    dataField() = std::move(split->text);
     return;
   }
-  // The 0x00 that ends the description belongs to it; all after it is the URL.
-  const auto descriptionEnd = static_cast<std::size_t>(terminator - rest.begin()) + 1;
-  description_ = platform::textOf(rest.first(descriptionEnd));
-  dataField() = platform::textOf(rest.subspan(descriptionEnd));
+  // Without a terminator the same bytes form both the description and the URL.
+  description_ = platform::textOf(rest);
+  dataField() = description_;
 }
 
 Bytes UrlFrame::serialize() const {

@@ -484,7 +484,7 @@ TEST(RE3Save, EachFailingWriteIsReportedOnceAndBothTogetherOnce) {
 class HostRecorder {
  public:
   HostRecorder()
-      : previous_(installHostHooks({[this](MousePointer p) { calls.push_back("pointer " + std::to_string(p)); },
+      : previous_(installHostHooks({[this](MousePointer p) { calls.push_back("pointer " + std::to_string(static_cast<int>(p))); },
                                     [this] { calls.push_back("doEvents"); }})) {}
   ~HostRecorder() { installHostHooks(previous_); }
   std::vector<std::string> calls;
