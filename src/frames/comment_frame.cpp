@@ -11,7 +11,7 @@ constexpr std::size_t kDescriptionOffset = kLanguageOffset + kLanguageWidth;
 }  // namespace
 
 int32_t CommentFrame::bodySize() const {
-  return checkedBodySize(kDescriptionOffset + description_.size() + dataField().size());
+  return checkedBodySize(kDescriptionOffset + description().size() + dataField().size());
 }
 
 void CommentFrame::parse(std::span<const uint8_t> body) {
@@ -21,28 +21,22 @@ void CommentFrame::parse(std::span<const uint8_t> body) {
   language_ = platform::textOf(body.subspan(kLanguageOffset, kLanguageWidth));
 
   const auto rest = body.subspan(kDescriptionOffset);
-  if (std::optional<DescribedText> split = splitAtDescriptionEnd(rest)) {
-    description_ = std::move(split->description);
-    dataField() = std::move(split->text);
-    return;
-  }
+  if (takeDescriptionAndData(rest)) return;
   // Without a terminator the description takes everything and the text stays empty;
   // the position after the last byte no longer fits the 16-bit counter at the limit.
-  description_ = platform::textOf(rest);
+  descriptionField() = platform::textOf(rest);
   dataField().clear();
   if (body.size() == kMaxBodyLength) raise(errOverflow, errorSource("parse"));
 }
 
 Bytes CommentFrame::serialize() const {
-  Bytes body = newBody(kDescriptionOffset + description_.size() + dataField().size(), "serialize");
+  Bytes body = newBody(kDescriptionOffset + description().size() + dataField().size(), "serialize");
   std::size_t offset = putText(body, kLanguageOffset, language_);
-  offset = putText(body, offset, description_);
+  offset = putText(body, offset, description());
   putText(body, offset, dataField());
   return body;
 }
 
 void CommentFrame::setLanguage(std::string_view language) { language_ = fixedWidth(language, kLanguageWidth); }
-
-void CommentFrame::setDescription(const std::string& description) { description_ = nulTerminated(description); }
 
 }  // namespace tagdeck::frames

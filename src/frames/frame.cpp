@@ -22,13 +22,6 @@ std::string fixedWidth(std::string_view value, std::size_t width) {
   return fitted;
 }
 
-std::optional<DescribedText> splitAtDescriptionEnd(std::span<const uint8_t> bytes) {
-  const auto terminator = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-  if (terminator == bytes.end()) return std::nullopt;
-  const auto descriptionEnd = static_cast<std::size_t>(terminator - bytes.begin()) + 1;
-  return DescribedText{platform::textOf(bytes.first(descriptionEnd)), platform::textOf(bytes.subspan(descriptionEnd))};
-}
-
 std::size_t putText(Bytes& body, std::size_t offset, const std::string& text) {
   std::copy(text.begin(), text.end(), body.begin() + static_cast<std::ptrdiff_t>(offset));
   return offset + text.size();

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,13 +73,6 @@ using FramePtr = std::shared_ptr<Frame>;
 std::string nulTerminated(const std::string& value);
 // A value padded on the right with spaces, or cut, to exactly width characters.
 std::string fixedWidth(std::string_view value, std::size_t width);
-// Bytes that hold a description ending in 0x00, then a text, split after that 0x00 (it
-// belongs to the description); none when there is no 0x00.
-struct DescribedText {
-  std::string description;
-  std::string text;
-};
-std::optional<DescribedText> splitAtDescriptionEnd(std::span<const uint8_t> bytes);
 // Writes the one-byte codes of text into body from offset on; returns the next offset.
 std::size_t putText(Bytes& body, std::size_t offset, const std::string& text);
 

@@ -7,7 +7,7 @@ constexpr std::size_t kDescriptionOffset = 1;
 }  // namespace
 
 int32_t UrlFrame::bodySize() const {
-  return checkedBodySize(kDescriptionOffset + description_.size() + dataField().size());
+  return checkedBodySize(kDescriptionOffset + description().size() + dataField().size());
 }
 
 void UrlFrame::parse(std::span<const uint8_t> body) {
@@ -15,23 +15,17 @@ void UrlFrame::parse(std::span<const uint8_t> body) {
   requireWalkable(body, "parse");
 
   const auto rest = body.subspan(kDescriptionOffset);
-  if (std::optional<DescribedText> split = splitAtDescriptionEnd(rest)) {
-    description_ = std::move(split->description);
-    dataField() = std::move(split->text);
-    return;
-  }
+  if (takeDescriptionAndData(rest)) return;
   // Without a terminator the same bytes form both the description and the URL.
-  description_ = platform::textOf(rest);
-  dataField() = description_;
+  descriptionField() = platform::textOf(rest);
+  dataField() = description();
 }
 
 Bytes UrlFrame::serialize() const {
-  Bytes body = newBody(kDescriptionOffset + description_.size() + dataField().size(), "serialize");
-  const std::size_t offset = putText(body, kDescriptionOffset, description_);
+  Bytes body = newBody(kDescriptionOffset + description().size() + dataField().size(), "serialize");
+  const std::size_t offset = putText(body, kDescriptionOffset, description());
   putText(body, offset, dataField());
   return body;
 }
-
-void UrlFrame::setDescription(const std::string& description) { description_ = nulTerminated(description); }
 
 }  // namespace tagdeck::frames

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "frames/frame.h"
+
+namespace tagdeck::frames {
+
+// A frame whose body holds a description ending in 0x00 before its data: the comment and
+// the user URL frames.
+class DescribedFrame : public Frame {
+ public:
+  const std::string& description() const noexcept { return description_; }
+  void setDescription(const std::string& description);  // NUL-terminated like data
+
+ protected:
+  // Takes bytes that hold the description and then the data, split after the 0x00 that
+  // ends the description (it belongs to the description). Without a 0x00 nothing is taken
+  // and the result is false.
+  bool takeDescriptionAndData(std::span<const uint8_t> bytes);
+
+  std::string& descriptionField() noexcept { return description_; }
+
+ private:
+  std::string description_ = std::string(1, '\0');
+};
+
+}  // namespace tagdeck::frames
