@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "frames/url_frame.h"
 #include "tagdeck/error.h"
@@ -23,6 +24,13 @@ bool keepsItsBody(const tagdeck::frames::Frame& frame) {
   return url == nullptr || (!url->description().empty() && url->description().back() == '\0');
 }
 
+// Frame sizes of 128 and more read two ways; the walk settles it by what follows a frame,
+// and only a proper frame code (A-Z, 0-9) there is sure to settle it for the written size.
+bool hasProperCode(std::span<const uint8_t> frame) {
+  return frame.size() >= 4 && std::all_of(frame.begin(), frame.begin() + 4,
+                     [](uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -39,8 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto held = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(declared)));
   Bytes tag;
   try {
-    const auto carried = tagdeck::tagv2::readTagBody(held, static_cast<int32_t>(held.size())).otherFrames;
-    tag = tagdeck::tagv2::buildTag(engine.frames(), carried);
+    const tagdeck::tagv2::TagContents contents = tagdeck::tagv2::readTagBody(held, static_cast<int32_t>(held.size()));
+    std::vector<Bytes> written;
+    for (const auto& frame : engine.frames()) written.push_back(tagdeck::tagv2::frameBytes(*frame));
+    std::vector<std::span<const uint8_t>> parts(written.begin(), written.end());
+    for (const tagdeck::tagv2::StoredFrame& stored : contents.stored) {
+      if (stored.model) continue;
+      if (!hasProperCode(stored.bytes)) return 0;
+      parts.push_back(stored.bytes);
+    }
+    tag = tagdeck::tagv2::buildTag(parts);
   } catch (const tagdeck::RuntimeError&) {
     return 0;  // a body too long for its frame class
   }

@@ -1,9 +1,9 @@
 // The commands that act on files: read, save, strip, wav, badge.
 #include <array>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <variant>
 
 #include "commands.h"
 #include "outcome.h"
@@ -19,15 +19,6 @@ namespace {
 
 constexpr std::array kMp3Groups{PropertyGroup::RE3v1, PropertyGroup::RE3v2, PropertyGroup::MP3};
 constexpr std::array kWavGroups{PropertyGroup::WAV};
-
-// ReadRE3 absorbs every failure, so a path that names no file is caught here.
-bool isReadableFile(const std::string& file, Outcome& outcome) {
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(file, ignored)) return true;
-  printErrorLine(errFileNotFound, standardDescription(errFileNotFound), file);
-  outcome.fail();
-  return false;
-}
 
 void printRecord(const std::string& file, const RE3& control, bool json,
                  std::span<const PropertyGroup> groups, bool& firstListing) {
@@ -57,6 +48,28 @@ Assignment parseAssignment(const std::string& text) {
   return {property, *value};
 }
 
+// TAGv1GenreIndex=N with N a byte value also names that genre in TAGv1Genre, which the save
+// writes ahead of the index: so the byte written is the one asked for, even where the file
+// has no RE3v1 record yet.
+void putAssignment(RE3& control, const Assignment& assignment) {
+  putProperty(control, *assignment.property, assignment.value);
+  if (assignment.property->name != "TAGv1GenreIndex") return;
+  const auto* index = std::get_if<int16_t>(&assignment.value);
+  if (index && *index >= 0 && *index <= 255) control.TAGv1Genre = genreText(static_cast<uint8_t>(*index));
+}
+
+// What the save noticed without failing, one warning line each.
+void printSaveWarnings(const std::string& file, const SaveNotes& notes) {
+  if (notes.droppedTagBytes > 0) {
+    std::cerr << "warning: " << file << ": " << notes.droppedTagBytes
+              << " bytes of the old RE3v2 tag could not be read and were dropped\n";
+  }
+  for (const std::string& name : notes.lossyProperties) {
+    std::cerr << "warning: " << file << ": " << name
+              << ": a character the code page cannot hold was written as \"?\"\n";
+  }
+}
+
 int parseGenre(const std::string& text) {
   if (auto code = genreCode(text)) return *code;
   int code = -1;
@@ -72,16 +85,15 @@ int readFiles(const std::vector<std::string>& files, bool json) {
   Outcome outcome;
   bool firstListing = true;
   for (const std::string& file : files) {
-    if (!isReadableFile(file, outcome)) continue;
     auto control = newControl();
-    if (runCall(outcome, file, [&] { control->ReadRE3(file); }))
+    if (runCall(outcome, file, [&] { control->ReadRE3(file); }) && readWentThrough(outcome, file, *control))
       printRecord(file, *control, json, kMp3Groups, firstListing);
   }
   return outcome.status();
 }
 
 int saveTags(const std::string& file, const std::optional<std::string>& genre,
-             const std::vector<std::string>& assignments) {
+             const std::vector<std::string>& assignments, bool replaceUnreadableTag) {
   std::vector<Assignment> puts;
   for (const std::string& text : assignments) puts.push_back(parseAssignment(text));
   std::optional<int> genreCodeToSet;
@@ -90,13 +102,12 @@ int saveTags(const std::string& file, const std::optional<std::string>& genre,
   Outcome outcome;
   auto control = newControl();
   EventReporter events(*control, outcome);
+  control->setReplaceUnreadableTag(replaceUnreadableTag);
   if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
-  // The control writes the genre byte from TAGv1Genre, which a read leaves empty.
-  if (control->TAGv1Exists) control->TAGv1Genre = genreText(static_cast<uint8_t>(control->TAGv1GenreIndex & 0xFF));
-  for (const Assignment& assignment : puts)
-    runCall(outcome, file, [&] { putProperty(*control, *assignment.property, assignment.value); });
+  for (const Assignment& assignment : puts) runCall(outcome, file, [&] { putAssignment(*control, assignment); });
   if (genreCodeToSet) control->TAGv1Genre = genreText(static_cast<uint8_t>(*genreCodeToSet));
   runCall(outcome, file, [&] { control->SaveRE3(); });
+  printSaveWarnings(file, control->saveNotes());
   return outcome.status();
 }
 
@@ -122,9 +133,9 @@ int readWavFiles(const std::vector<std::string>& files, bool json) {
 
 int drawBadge(const std::string& file, const std::optional<std::string>& outputPath) {
   Outcome outcome;
-  if (!isReadableFile(file, outcome)) return outcome.status();
   auto control = newControl();
-  if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
+  if (!runCall(outcome, file, [&] { control->ReadRE3(file); }) || !readWentThrough(outcome, file, *control))
+    return outcome.status();
   std::string svg = drawSvg(control->display());
   if (!outputPath) {
     std::cout << svg;

@@ -37,6 +37,7 @@ struct Options {
   std::string file;
   bool json = false;
   bool csv = false;
+  bool replaceTag = false;
   std::optional<unsigned> jobs;
   std::optional<std::string> genre;
   std::optional<std::string> output;
@@ -55,10 +56,20 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   auto* save = app.add_subcommand("save", "Set properties and save the tags into the file");
   save->add_option("FILE", options.file, "MP3 file")->required();
   save->add_option("--genre", options.genre, "RE3v1 genre: a name (any letter case) or a code 0-255");
+  save->add_flag("--replace-tag", options.replaceTag,
+                 "Replace an old RE3v2 tag even when it cannot be read to its end (with a warning)");
   save->add_option("NAME=VALUE", options.assignments, "Properties to put, in order");
-  save->footer("The file keeps its RE3v1 genre byte unless --genre is given.\n"
-               "Example: tagdeck save song.mp3 TAGv2Title=Intro TAGv1Title=Intro --genre Rock");
-  save->callback([&] { action = [&] { return cli::saveTags(options.file, options.genre, options.assignments); }; });
+  save->footer(
+      "RE3v1 genre byte: --genre G or TAGv1GenreIndex=N (0-255) sets it; without them it is the first\n"
+      "character of TAGv1Genre, else the file's own genre byte, else 255 (no genre) for a file that has\n"
+      "no RE3v1 record yet.\n"
+      "A file whose old RE3v2 tag cannot be read to its end keeps that tag and the save fails (sError 10);\n"
+      "--replace-tag replaces it anyway and warns how many bytes were dropped.\n"
+      "A character the code page cannot hold (URL, RE3v1 texts) is written as \"?\", with a warning.\n"
+      "Example: tagdeck save song.mp3 TAGv2Title=Intro TAGv1Title=Intro --genre Rock");
+  save->callback([&] {
+    action = [&] { return cli::saveTags(options.file, options.genre, options.assignments, options.replaceTag); };
+  });
 
   auto* strip = app.add_subcommand("strip", "Remove the RE3v2 tag from the file");
   strip->add_option("FILE", options.file, "MP3 file")->required();

@@ -36,9 +36,19 @@ bool runCall(Outcome& outcome, std::string_view path, const std::function<void()
   return false;
 }
 
+bool readWentThrough(Outcome& outcome, std::string_view path, const RE3& control) {
+  const std::optional<RuntimeError>& failure = control.readFailure();
+  if (!failure) return true;
+  printErrorLine(failure->number(), failure->description(), path);
+  outcome.fail();
+  return false;
+}
+
 EventReporter::EventReporter(RE3& control, Outcome& outcome)
-    : control_(control), connection_(control.sError.connect([&outcome](int16_t& code) {
-        std::cerr << "sError " << code << '\n';
+    : control_(control), connection_(control.sError.connect([&control, &outcome](int16_t& code) {
+        std::cerr << "sError " << code;
+        if (const std::string& reason = control.errorReason(); !reason.empty()) std::cerr << ": " << reason;
+        std::cerr << '\n';
         outcome.fail();
       })) {}
 

@@ -43,7 +43,12 @@ std::optional<std::string> callError(std::string_view path, const std::function<
 // Runs one call into the library; an error it raises becomes an error line and a failure.
 bool runCall(Outcome& outcome, std::string_view path, const std::function<void()>& call);
 
-// While alive, each sError event of the control is a stderr line "sError <code>" and a failure.
+// ReadRE3 raises nothing: why it could not read its file, if it could not, becomes an error
+// line and a failure. True when the read went through.
+bool readWentThrough(Outcome& outcome, std::string_view path, const RE3& control);
+
+// While alive, each sError event of the control is a stderr line "sError <code>", followed by
+// ": <reason>" when the control gives one, and a failure.
 class EventReporter {
  public:
   EventReporter(RE3& control, Outcome& outcome);

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -73,12 +72,6 @@ void collect(const std::string& path, Found& found) {
   }
 }
 
-bool beginsWithRiff(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::array<char, 4> magic{};
-  return in.read(magic.data(), magic.size()) && std::string_view(magic.data(), magic.size()) == "RIFF";
-}
-
 enum class Format { Listing, Json, Csv };
 
 struct Result {
@@ -100,18 +93,17 @@ std::string recordOf(const std::string& file, FileKind kind, const RE3& control,
   return listing.str();
 }
 
-// The WAV record of a thread would repeat the values of the file it read before, so a file
-// that is not RIFF is turned away first with the error that a thread's first such file gets.
+// ReadWAV raises its errors; ReadRE3 leaves them in readFailure().
 Result scanFile(const std::string& file, Format format) {
   FileKind kind = kindOf(file);
-  if (kind == FileKind::Wav && !beginsWithRiff(file))
-    return {"", errorLine(errTypeMismatch, standardDescription(errTypeMismatch), file)};
   std::unique_ptr<RE3> control;
   std::optional<std::string> error = callError(file, [&] {
     control = newControl();
     if (kind == FileKind::Wav) control->ReadWAV(file);
     else control->ReadRE3(file);
   });
+  if (!error && control->readFailure())
+    error = errorLine(control->readFailure()->number(), control->readFailure()->description(), file);
   if (error) return {"", *error};
   return {recordOf(file, kind, *control, format), ""};
 }

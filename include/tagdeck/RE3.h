@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tagdeck/display.h"
+#include "tagdeck/error.h"
 
 namespace tagdeck {
 
@@ -21,6 +23,15 @@ class ErrorEvent {
  private:
   std::vector<std::pair<int, Handler>> handlers_;
   int next_ = 1;
+};
+
+// What a save noticed without failing.
+struct SaveNotes {
+  // The properties whose texts held characters the code page lacks, written as "?"
+  // (the RE3v2 URL and the RE3v1 texts hold the code page only).
+  std::vector<std::string> lossyProperties;
+  // Bytes of an old tag that a replacing save could not read and dropped.
+  uint64_t droppedTagBytes = 0;
 };
 
 // The RE3 control: call an operation with a path, then read the properties. Texts are UTF-8.
@@ -81,10 +92,25 @@ class RE3 {
 
   ErrorEvent sError;
 
+  // Beside the published surface, for hosts that want to know more than it tells.
+
+  // Why the last ReadRE3 could not read its file (it raises nothing); none after a read.
+  const std::optional<RuntimeError>& readFailure() const noexcept;
+  // Why the operation that raises sError failed, while the event runs and after it:
+  // "cannot replace song.mp3: No space left on device".
+  const std::string& errorReason() const noexcept;
+  // What the last SaveRE3 noticed without failing.
+  const SaveNotes& saveNotes() const noexcept;
+  // A save whose old RE3v2 tag cannot be read to its end fails with sError 10 and leaves
+  // the tag as it is; with this set it replaces the tag and drops what it could not read.
+  void setReplaceUnreadableTag(bool replace) noexcept;
+
   const ControlDisplay& display() const noexcept;
   void resize(int32_t width, int32_t height);  // as a host would; the control snaps back
 
  private:
+  void raiseFailure(const std::string& reason);
+
   struct State;
   std::unique_ptr<State> state_;
 };

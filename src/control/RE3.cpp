@@ -14,6 +14,7 @@
 #include "control/wav_record.h"
 #include "platform/ascii_text.h"
 #include "platform/code_page.h"
+#include "platform/failure.h"
 #include "platform/file.h"
 #include "tagdeck/error.h"
 #include "tagdeck/host_hooks.h"
@@ -24,6 +25,10 @@ namespace tagdeck {
 struct RE3::State {
   std::string fileName;  // of the last ReadRE3: the file a save or strip writes
   ControlDisplay display = ControlDisplay::initial();
+  std::optional<RuntimeError> readFailure;
+  std::string errorReason;
+  SaveNotes saveNotes;
+  bool replaceUnreadableTag = false;
 };
 
 namespace {
@@ -93,10 +98,15 @@ void skippingFailure(Step step) {
   }
 }
 
-std::optional<control::FileSnapshot> snapshotOrNone(const std::string& path) {
+struct SnapshotOrFailure {
   std::optional<control::FileSnapshot> snapshot;
-  skippingFailure([&] { snapshot = control::readMp3Snapshot(path); });
-  return snapshot;
+  std::optional<RuntimeError> failure;
+};
+
+SnapshotOrFailure snapshotOf(const std::string& path) {
+  SnapshotOrFailure result;
+  result.failure = platform::failureOf([&] { result.snapshot = control::readMp3Snapshot(path); });
+  return result;
 }
 
 // A file that cannot be read still shows its size, as a folder listing would.
@@ -105,10 +115,25 @@ void showSize(RE3& control, const std::string& path, const control::FileSnapshot
   control.Mp3FileSize = control::sizeText(control.Mp3FileSizeInBytes);
 }
 
+// The audio of a file that begins with a tag lies between the tag and the RE3v1 record; a
+// file without a tag counts whole, as it always has.
+struct AudioPart {
+  std::span<const uint8_t> start;
+  uint64_t length = 0;
+};
+
+AudioPart audioPart(const control::FileSnapshot& snapshot, bool hasRecord) {
+  const std::span<const uint8_t> start(snapshot.start);
+  if (snapshot.audioStart == 0) return AudioPart{start, snapshot.length};
+  const uint64_t begin = std::min<uint64_t>(snapshot.audioStart, start.size());
+  const uint64_t end = hasRecord ? snapshot.length - control::kTagV1Length : snapshot.length;
+  return AudioPart{start.subspan(static_cast<std::size_t>(begin)), end > snapshot.audioStart ? end - snapshot.audioStart : 0};
+}
+
 // The facts of the first frame header in the order they are found: a length that cannot
 // be worked out leaves the facts after it unreported.
-void showMpegFacts(RE3& control, const control::FileSnapshot& snapshot) {
-  const std::optional<audio::MpegHeader> header = audio::findMpegHeader(snapshot.start);
+void showMpegFacts(RE3& control, const AudioPart& audio) {
+  const std::optional<audio::MpegHeader> header = audio::findMpegHeader(audio.start);
   if (!header) return;
   control.Mp3CRC = control::yesNoText(header->crcProtected);
   control.Mp3MPEG = control::mpegVersionText(header->mpeg2);
@@ -116,7 +141,7 @@ void showMpegFacts(RE3& control, const control::FileSnapshot& snapshot) {
   control.Mp3Frequency = control::frequencyText(header->frequency);
   control.Mp3Bitrate = std::to_string(header->bitrate);
   skippingFailure([&] {
-    const audio::PlayLength length = audio::playLength(*header, snapshot.start, snapshot.length);
+    const audio::PlayLength length = audio::playLength(*header, audio.start, audio.length);
     control.Mp3Bitrate = std::to_string(length.bitrate);
     control.Mp3FileLenghtInSeconds = std::to_string(length.seconds);
     if (length.seconds <= static_cast<uint64_t>(INT32_MAX)) {
@@ -134,7 +159,7 @@ void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
   engine.read(snapshot.start);
   control.TAGv2Exists = engine.hasTag();
   if (!engine.hasTag()) return;
-  for (const auto& entry : kReadOrder) control.*entry.property = platform::ansiToUtf8(engine.value(entry.frame));
+  for (const auto& entry : kReadOrder) control.*entry.property = engine.value(entry.frame);
 }
 
 void showTagV1(RE3& control, const control::TagV1Record& record) {
@@ -146,16 +171,40 @@ void showTagV1(RE3& control, const control::TagV1Record& record) {
   control.TAGv1GenreIndex = record.genre;
 }
 
-std::string cutAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }
-
 // The busy pointer shows while the tag is rewritten, and the host gets one pass of its
 // event loop before the work starts. The write reports its failure, it never raises.
-std::optional<RuntimeError> writeTagV2(tagv2::TagEngine& engine, const std::string& path) {
+std::optional<RuntimeError> writeTagV2(tagv2::TagEngine& engine, const std::string& path, bool replaceUnreadable) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  std::optional<RuntimeError> failure = engine.write(path, true);
+  std::optional<RuntimeError> failure = engine.write(path, true, replaceUnreadable);
   setMousePointer(MousePointer::Default);
   return failure;
+}
+
+// The genre byte a save writes: TAGv1Genre's character when there is one, else the genre
+// read with the record, else 255 (no genre).
+uint8_t genreByte(const RE3& control) {
+  if (!control.TAGv1Genre.empty()) return static_cast<uint8_t>(platform::utf8ToAnsi(control.TAGv1Genre).front());
+  if (control.TAGv1Exists) return static_cast<uint8_t>(control.TAGv1GenreIndex);
+  return 255;
+}
+
+// The texts a save writes through the code page, where a character it lacks becomes "?".
+std::vector<std::string> lossyProperties(const RE3& control, const control::TagV1Fields& record) {
+  std::vector<std::string> lossy;
+  if (platform::toCodePage(control.TAGv2Url).firstLoss != std::string::npos) lossy.emplace_back("TAGv2Url");
+  constexpr std::array<const char*, 5> kRecordTexts = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
+                                                       "TAGv1Comment"};
+  for (std::size_t i = 0; i < kRecordTexts.size(); ++i) {
+    if (record.lossy[i]) lossy.emplace_back(kRecordTexts[i]);
+  }
+  if (!control.TAGv1Genre.empty() && platform::toCodePage(control.TAGv1Genre).lostAnyIn(1)) lossy.emplace_back("TAGv1Genre");
+  return lossy;
+}
+
+// "No space left on device": the system's words where there are some.
+std::string causeOf(const RuntimeError& error) {
+  return error.systemError() ? error.systemError().message() : error.description();
 }
 
 }  // namespace
@@ -192,19 +241,19 @@ void RE3::ReadRE3(const std::string& FileName) {
   for (auto text : kTagV1Texts) (this->*text).clear();
   for (auto text : kMpegTexts) (this->*text).clear();
 
-  const std::optional<control::FileSnapshot> snapshot = snapshotOrNone(path);
+  const SnapshotOrFailure read = snapshotOf(path);
+  const std::optional<control::FileSnapshot>& snapshot = read.snapshot;
+  state_->readFailure = read.failure;
   showSize(*this, path, snapshot ? &*snapshot : nullptr);
   TAGv2Exists = false;
   TAGv1Exists = false;
   if (snapshot) {
-    showMpegFacts(*this, *snapshot);
-    skippingFailure([&] { showTagV2(*this, *snapshot); });
     const std::optional<control::TagV1Record> record = control::parseTagV1(snapshot->end);
+    showMpegFacts(*this, audioPart(*snapshot, record.has_value()));
+    skippingFailure([&] { showTagV2(*this, *snapshot); });
     TAGv1Exists = record.has_value();
     if (record) showTagV1(*this, *record);
   }
-  TAGv1Title = cutAtNul(TAGv1Title);
-  TAGv1Artist = cutAtNul(TAGv1Artist);
   state_->display.label("Label3").caption = TAGv1Artist;
 }
 
@@ -213,16 +262,22 @@ void RE3::SaveRE3() {
     sError.raise(kNoFileRead);
     return;
   }
+  const std::string& path = state_->fileName;
+  state_->saveNotes = SaveNotes{};
   tagv2::TagEngine engine;
-  for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, platform::utf8ToAnsi(this->*entry.property));
-  const auto tagFailure = writeTagV2(engine, state_->fileName);
-  if (tagFailure) sError.raise(kWriteFailed);
+  for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, this->*entry.property);
+  const auto tagFailure = writeTagV2(engine, path, state_->replaceUnreadableTag);
+  state_->saveNotes.droppedTagBytes = engine.droppedBytes();
+  if (tagFailure) raiseFailure("cannot replace " + path + ": " + causeOf(*tagFailure));
 
-  const auto recordFailure = control::writeTagV1(
-      state_->fileName,
-      control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, TAGv1Genre));
+  const control::TagV1Fields record =
+      control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
+  state_->saveNotes.lossyProperties = lossyProperties(*this, record);
+  const auto recordFailure = control::writeTagV1(path, record);
   // Both writes fail with 10: the one event already raised reports them both.
-  if (recordFailure && !tagFailure) sError.raise(kWriteFailed);
+  if (recordFailure && !tagFailure) {
+    raiseFailure("cannot write the RE3v1 record of " + path + ": " + causeOf(*recordFailure));
+  }
 }
 
 void RE3::RemoveRE3Tagv2() {
@@ -231,8 +286,23 @@ void RE3::RemoveRE3Tagv2() {
     return;
   }
   tagv2::TagEngine engine;
-  if (engine.strip(state_->fileName, true)) sError.raise(kWriteFailed);
+  if (const auto failure = engine.strip(state_->fileName, true)) {
+    raiseFailure("cannot replace " + state_->fileName + ": " + causeOf(*failure));
+  }
 }
+
+void RE3::raiseFailure(const std::string& reason) {
+  state_->errorReason = reason;
+  sError.raise(kWriteFailed);
+}
+
+const std::optional<RuntimeError>& RE3::readFailure() const noexcept { return state_->readFailure; }
+
+const std::string& RE3::errorReason() const noexcept { return state_->errorReason; }
+
+const SaveNotes& RE3::saveNotes() const noexcept { return state_->saveNotes; }
+
+void RE3::setReplaceUnreadableTag(bool replace) noexcept { state_->replaceUnreadableTag = replace; }
 
 void RE3::ReadWAV(const std::string& FileName) {
   const control::FileSnapshot snapshot = control::readWavSnapshot(FileName);

@@ -37,9 +37,11 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
   FileSnapshot snapshot;
   snapshot.length = file.length();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
-  const uint64_t tagEnd = bytesToRead(tagv2::tagLength(snapshot.start), snapshot.length);
-  if (tagEnd > snapshot.start.size()) {
-    const platform::Bytes rest = readUpTo(file, snapshot.start.size(), tagEnd - snapshot.start.size());
+  snapshot.audioStart = tagv2::audioOffset(snapshot.start, snapshot.length);
+  const uint64_t wanted = std::max(tagv2::tagLength(snapshot.start), snapshot.audioStart + audio::kMpegSearchWindow);
+  const uint64_t startEnd = bytesToRead(wanted, snapshot.length);
+  if (startEnd > snapshot.start.size()) {
+    const platform::Bytes rest = readUpTo(file, snapshot.start.size(), startEnd - snapshot.start.size());
     snapshot.start.insert(snapshot.start.end(), rest.begin(), rest.end());
   }
   snapshot.end = lastBytes(file, snapshot);

@@ -10,12 +10,14 @@ namespace tagdeck::control {
 // What an operation needs of a file, read through one open.
 struct FileSnapshot {
   uint64_t length = 0;
+  uint64_t audioStart = 0;  // after a tag that ends inside the file, else 0
   platform::Bytes start;  // the first bytes, as many of those asked for as the file holds
   platform::Bytes end;    // the last 128 bytes; empty for a shorter file
 };
 
-// For reading an MP3 file: its length, the first bytes (the MPEG search window, or the
-// whole tag when that is longer) and the last 128 bytes (where the RE3v1 record lies).
+// For reading an MP3 file: its length, the first bytes (the tag it begins with, and the
+// MPEG search window from where the tag ends) and the last 128 bytes (where the RE3v1
+// record lies).
 FileSnapshot readMp3Snapshot(const std::string& path);
 
 // For reading a WAV file: its length and its RIFF header.

@@ -24,22 +24,27 @@ bool isExactMarker(std::span<const uint8_t> marker) {
   return marker.size() >= kMarkerLength && marker[0] == 'T' && marker[1] == 'A' && marker[2] == 'G';
 }
 
-// The field at [offset, offset + width) without the spaces at its ends.
+// The field at [offset, offset + width), up to its first NUL (other programs pad with NULs),
+// without the spaces at its ends.
 std::string strippedField(std::span<const uint8_t> record, std::size_t offset, std::size_t width) {
   auto field = record.subspan(offset, width);
+  field = field.first(static_cast<std::size_t>(std::find(field.begin(), field.end(), uint8_t{0}) - field.begin()));
   auto first = std::find_if(field.begin(), field.end(), [](uint8_t b) { return b != ' '; });
   auto last = std::find_if(field.rbegin(), field.rend(), [](uint8_t b) { return b != ' '; }).base();
   if (first >= last) return {};
   return std::string(first, last);
 }
 
-void putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, std::string_view text,
+// Puts a text cut or padded with spaces to its width; true when a character the code page
+// lacks was written as "?".
+bool putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, std::string_view text,
               std::size_t width) {
-  std::string bytes = platform::utf8ToAnsi(text);
+  const platform::CodePageBytes bytes = platform::toCodePage(text);
   for (std::size_t i = 0; i < width; ++i) {
-    body[offset + i] = i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : uint8_t{' '};
+    body[offset + i] = i < bytes.bytes.size() ? static_cast<uint8_t>(bytes.bytes[i]) : uint8_t{' '};
   }
   offset += width;
+  return bytes.lostAnyIn(width);
 }
 
 // Puts the record at the end of the file; on failure the file is cut back to its old length,
@@ -99,15 +104,18 @@ std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
 }
 
 TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
-                            std::string_view year, std::string_view comment, std::string_view genre) {
+                            std::string_view year, std::string_view comment, uint8_t genre) {
   TagV1Fields fields;
   std::size_t offset = 0;
-  putField(fields.bytes, offset, title, kTagV1TitleWidth);
-  putField(fields.bytes, offset, artist, kTagV1ArtistWidth);
-  putField(fields.bytes, offset, album, kTagV1AlbumWidth);
-  putField(fields.bytes, offset, year, kTagV1YearWidth);
-  putField(fields.bytes, offset, comment, kTagV1CommentWidth);
-  putField(fields.bytes, offset, genre, 1);
+  const std::array<std::pair<std::string_view, std::size_t>, 5> texts{{{title, kTagV1TitleWidth},
+                                                                       {artist, kTagV1ArtistWidth},
+                                                                       {album, kTagV1AlbumWidth},
+                                                                       {year, kTagV1YearWidth},
+                                                                       {comment, kTagV1CommentWidth}}};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    fields.lossy[i] = putField(fields.bytes, offset, texts[i].first, texts[i].second);
+  }
+  fields.bytes[offset] = genre;
   return fields;
 }
 

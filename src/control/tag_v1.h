@@ -21,8 +21,8 @@ inline constexpr std::size_t kTagV1AlbumWidth = 30;
 inline constexpr std::size_t kTagV1YearWidth = 4;
 inline constexpr std::size_t kTagV1CommentWidth = 30;
 
-// A record as read. Texts are bytes of the code page, stripped of spaces at both ends
-// (NULs and other bytes stay).
+// A record as read. Texts are bytes of the code page, each ending at its first NUL and
+// stripped of spaces at both ends.
 struct TagV1Record {
   std::string title;
   std::string artist;
@@ -39,12 +39,14 @@ std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record);
 // The record body as written: title, artist, album, year, comment and the genre byte.
 struct TagV1Fields {
   std::array<uint8_t, kTagV1BodyLength> bytes{};
+  // For the five texts in order: a character the code page lacks was written as "?".
+  std::array<bool, 5> lossy{};
 };
 
-// Builds the body from UTF-8 texts: each cut or padded with spaces to its width; the genre
-// byte is the code-page byte of the genre text's first character, a space when it is empty.
+// Builds the body from UTF-8 texts, each cut or padded with spaces to its width, and the
+// genre byte.
 TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
-                            std::string_view year, std::string_view comment, std::string_view genre);
+                            std::string_view year, std::string_view comment, uint8_t genre);
 
 // Writes the record into a file: over the one that is there, or appended to a file without
 // one. Never raises: returns what went wrong, if anything. A failed append leaves the file

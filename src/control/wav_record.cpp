@@ -12,6 +12,8 @@ WavRecord& threadWavRecord() {
 }
 
 void takeWavHeader(WavRecord& record, const audio::WavHeader& header, uint64_t fileLength) {
+  // No value of an earlier file may pass for this one's.
+  if (!header.riff) record = WavRecord{};
   record.channels = header.channels;
   record.bits = header.bits;
   if (!header.riff) return;

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/utf16.h"
+
 namespace tagdeck::frames {
 
 void DescribedFrame::setDescription(const std::string& description) { description_ = nulTerminated(description); }
 
-bool DescribedFrame::takeDescriptionAndData(std::span<const uint8_t> bytes) {
+std::optional<std::size_t> DescribedFrame::descriptionLength(std::span<const uint8_t> bytes) const {
+  if (encoding() == kUtf16Encoding) return platform::utf16StringLength(bytes);
   const auto terminator = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-  if (terminator == bytes.end()) return false;
-  const auto descriptionEnd = static_cast<std::size_t>(terminator - bytes.begin()) + 1;
-  description_ = platform::textOf(bytes.first(descriptionEnd));
-  dataField() = platform::textOf(bytes.subspan(descriptionEnd));
+  if (terminator == bytes.end()) return std::nullopt;
+  return static_cast<std::size_t>(terminator - bytes.begin()) + 1;
+}
+
+bool DescribedFrame::takeDescriptionAndData(std::span<const uint8_t> bytes) {
+  const std::optional<std::size_t> descriptionEnd = descriptionLength(bytes);
+  if (!descriptionEnd) return false;
+  description_ = platform::textOf(bytes.first(*descriptionEnd));
+  dataField() = platform::textOf(bytes.subspan(*descriptionEnd));
   return true;
 }
 

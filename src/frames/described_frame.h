@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,14 +17,16 @@ class DescribedFrame : public Frame {
   void setDescription(const std::string& description);  // NUL-terminated like data
 
  protected:
-  // Takes bytes that hold the description and then the data, split after the 0x00 that
-  // ends the description (it belongs to the description). Without a 0x00 nothing is taken
-  // and the result is false.
+  // Takes bytes that hold the description and then the data, split after the terminator
+  // that ends the description (it belongs to the description): a 0x00, or in UTF-16 two
+  // zero bytes on an even offset. Without a terminator nothing is taken and the result is false.
   bool takeDescriptionAndData(std::span<const uint8_t> bytes);
 
   std::string& descriptionField() noexcept { return description_; }
 
  private:
+  std::optional<std::size_t> descriptionLength(std::span<const uint8_t> bytes) const;
+
   std::string description_ = std::string(1, '\0');
 };
 

@@ -19,6 +19,10 @@ using platform::Bytes;
 // included. The kinds differ in how the body is laid out.
 class Frame {
  public:
+  // Encoding bytes: text in the code page, or in UTF-16 with a byte-order mark.
+  static constexpr uint8_t kCodePageEncoding = 0;
+  static constexpr uint8_t kUtf16Encoding = 1;
+
   virtual ~Frame() = default;
 
   const std::string& code() const noexcept { return code_; }

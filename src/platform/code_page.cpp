@@ -37,15 +37,18 @@ std::string ansiToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string utf8ToAnsi(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+CodePageBytes toCodePage(std::string_view text) {
+  CodePageBytes out;
+  out.bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::optional<char32_t> codePoint = decodeUtf8(text, i);
     const int byte = codePoint ? byteOf(*codePoint) : -1;
-    out += byte < 0 ? '?' : static_cast<char>(byte);
+    if (byte < 0 && out.firstLoss == std::string::npos) out.firstLoss = out.bytes.size();
+    out.bytes += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return out;
 }
+
+std::string utf8ToAnsi(std::string_view text) { return toCodePage(text).bytes; }
 
 }  // namespace tagdeck::platform

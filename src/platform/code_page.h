@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,14 @@ std::string ansiToUtf8(std::string_view bytes);
 // UTF-8 text to file bytes; a character the code page lacks (or a malformed sequence)
 // becomes "?".
 std::string utf8ToAnsi(std::string_view text);
+
+// The same, telling where the first "?" that stands for a lost character is.
+struct CodePageBytes {
+  std::string bytes;
+  std::size_t firstLoss = std::string::npos;  // a byte offset in bytes; npos: nothing lost
+
+  bool lostAnyIn(std::size_t width) const { return firstLoss < width; }
+};
+CodePageBytes toCodePage(std::string_view text);
 
 }  // namespace tagdeck::platform

@@ -1,12 +1,14 @@
 #include "tagv2/tag_engine.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "platform/failure.h"
 #include "platform/safe_replace.h"
 #include "tagv2/frame_factory.h"
+#include "tagv2/frame_text.h"
 #include "tagv2/size_codec.h"
 #include "tagv2/tag_walk.h"
 #include "tagv2/tag_writer.h"
@@ -14,38 +16,84 @@
 namespace tagdeck::tagv2 {
 namespace {
 
-// NULs become spaces (they are the format's terminators), then the spaces at either end go.
-std::string cleanedValue(std::string value) {
-  std::replace(value.begin(), value.end(), '\0', ' ');
-  const auto first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = value.find_last_not_of(' ');
-  return value.substr(first, last - first + 1);
-}
+using Span = std::span<const uint8_t>;
 
 // The body bytes of a tag that the file start holds, at most as many as declared.
-std::span<const uint8_t> storedBody(std::span<const uint8_t> fileStart, int32_t declaredSize) {
+Span storedBody(Span fileStart, int32_t declaredSize) {
   if (fileStart.size() <= kTagHeaderLength) return {};
   const std::size_t held = fileStart.size() - kTagHeaderLength;
   return fileStart.subspan(kTagHeaderLength, std::min(held, static_cast<std::size_t>(std::max(declaredSize, 0))));
 }
 
-// The frames of the file's old tag that the new one carries over, as stored.
-std::vector<Bytes> framesToCarry(platform::RewriteSource& source, const TagHeader& header, uint64_t tagEnd) {
-  if (!header.isReadable()) return {};
-  const Bytes body = source.file.readZeroFilled(kTagHeaderLength, static_cast<std::size_t>(tagEnd - kTagHeaderLength));
-  return readTagBody(body, decodeSize(header.size)).otherFrames;
+bool allZero(Span bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+}
+
+// The old tag of a file being rewritten, as far as it can be read.
+struct OldTag {
+  Bytes body;
+  TagContents contents;
+  uint64_t unreadable = 0;  // bytes past where reading stopped that are not padding
+};
+
+OldTag readOldTag(platform::RewriteSource& source, const TagHeader& header, uint64_t tagEnd) {
+  OldTag old;
+  if (!header.isOurs()) return old;
+  old.body = source.file.readZeroFilled(kTagHeaderLength, static_cast<std::size_t>(tagEnd - kTagHeaderLength));
+  if (!header.isReadable()) {
+    old.unreadable = allZero(old.body) ? 0 : old.body.size();
+    return old;
+  }
+  old.contents = readTagBody(old.body, decodeSize(header.size));
+  const Span rest = Span(old.body).subspan(old.contents.readTo);
+  old.unreadable = allZero(rest) ? 0 : rest.size();
+  return old;
+}
+
+[[noreturn]] void refuseToDrop(uint64_t bytes) {
+  throw RuntimeError(errPathFileAccess, "writetag",
+                     "its RE3v2 tag cannot be read to its end (" + std::to_string(bytes) + " bytes would be lost)");
+}
+
+// The old tag's stored frame in the same place (the n-th of the same code), when it holds
+// the same text.
+std::optional<Span> unchangedStored(const TagContents& old, const frames::Frame& frame, int sameCodeBefore) {
+  for (const StoredFrame& stored : old.stored) {
+    if (stored.model && stored.model->code() == frame.code() && sameCodeBefore-- == 0) {
+      if (stored.bytes.empty() || frameText(*stored.model) != frameText(frame)) return std::nullopt;
+      return stored.bytes;
+    }
+  }
+  return std::nullopt;
+}
+
+// The old frames that none of the new ones stands for, in their order: every frame the
+// engine does not model, and frames of a modelled code beyond the new ones of that code
+// (other programs write several comments, for one).
+std::vector<Span> framesToCarry(const TagContents& old, std::map<std::string, int> newOfCode) {
+  std::vector<Span> carried;
+  for (const StoredFrame& stored : old.stored) {
+    if (!stored.model || newOfCode[stored.model->code()]-- <= 0) carried.push_back(stored.bytes);
+  }
+  return carried;
 }
 
 }  // namespace
 
-std::size_t tagLength(std::span<const uint8_t> fileStart) {
+std::size_t tagLength(Span fileStart) {
   const TagHeader header = tagHeaderOf(fileStart);
   if (!header.isReadable()) return 0;
   return kTagHeaderLength + static_cast<std::size_t>(decodeSize(header.size));
 }
 
-void TagEngine::read(std::span<const uint8_t> fileStart) {
+uint64_t audioOffset(Span fileStart, uint64_t fileLength) {
+  const TagHeader header = tagHeaderOf(fileStart);
+  if (!header.isOurs()) return 0;
+  const uint64_t end = kTagHeaderLength + static_cast<uint64_t>(decodeSize(header.size));
+  return end <= fileLength ? end : 0;
+}
+
+void TagEngine::read(Span fileStart) {
   frames_.clear();
   try {
     const TagHeader header = tagHeaderOf(fileStart);
@@ -61,34 +109,51 @@ void TagEngine::read(std::span<const uint8_t> fileStart) {
 std::string TagEngine::value(FrameId id) const {
   const std::string_view code = frameCode(id);
   for (const frames::FramePtr& frame : frames_) {
-    if (frame->code() == code) return cleanedValue(frame->data());
+    if (frame->code() == code) return frameText(*frame);
   }
   return {};
 }
 
-void TagEngine::setValue(FrameId id, const std::string& data) {
+void TagEngine::setValue(FrameId id, const std::string& text) {
   const std::string_view code = frameCode(id);
   for (const frames::FramePtr& frame : frames_) {
     if (frame->code() == code) {
-      frame->setData(data);
+      setFrameText(*frame, text);
       return;
     }
   }
   frames::FramePtr frame = newFrame(frameKindOf(code));
   if (!frame) return;
   frame->setCode(code);
-  frame->setData(data);
+  setFrameText(*frame, text);
   frames_.add(std::move(frame));
 }
 
-std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignoreReadOnly) {
+std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignoreReadOnly, bool replaceUnreadable) {
+  droppedBytes_ = 0;
   return platform::failureOf([&] {
     platform::RewriteSource source = platform::openForRewrite(path, ignoreReadOnly);
     const TagHeader header = parseTagHeader(source.file.readZeroFilled(0, kTagHeaderLength));
     const uint64_t tagEnd = audioStart(header, source.length);
-    const Bytes tag = buildTag(frames_, framesToCarry(source, header, tagEnd));
-    platform::rewriteWithPrefix(source, tag, tagEnd);
+    const OldTag old = readOldTag(source, header, tagEnd);
+    if (old.unreadable > 0 && !replaceUnreadable) refuseToDrop(old.unreadable);
+
+    std::vector<Bytes> written;
+    written.reserve(static_cast<std::size_t>(frames_.count()));
+    std::vector<Span> parts;
+    std::map<std::string, int> newOfCode;
+    for (const frames::FramePtr& frame : frames_) {
+      if (const std::optional<Span> kept = unchangedStored(old.contents, *frame, newOfCode[frame->code()]++)) {
+        parts.push_back(*kept);
+      } else {
+        parts.push_back(written.emplace_back(frameBytes(*frame)));
+      }
+    }
+    const std::vector<Span> carried = framesToCarry(old.contents, std::move(newOfCode));
+    parts.insert(parts.end(), carried.begin(), carried.end());
+    platform::rewriteWithPrefix(source, buildTag(parts), tagEnd);
     hasTag_ = true;
+    droppedBytes_ = old.unreadable;
   });
 }
 

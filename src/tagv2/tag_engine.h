@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,10 @@ namespace tagdeck::tagv2 {
 // holds) gives read() everything it needs.
 std::size_t tagLength(std::span<const uint8_t> fileStart);
 
+// Where a file's audio starts: after the tag it begins with (of any version) when the tag
+// ends inside the file, else at 0.
+uint64_t audioOffset(std::span<const uint8_t> fileStart, uint64_t fileLength);
+
 // The RE3v2.3 tag of one file: its modelled frames, read from the file's first bytes,
 // written to and stripped from the file. Writing and stripping never raise: they return
 // what went wrong, if anything.
@@ -29,20 +34,29 @@ class TagEngine {
   bool hasTag() const noexcept { return hasTag_; }
   const frames::FrameList& frames() const noexcept { return frames_; }
 
-  // The data of the frame, NULs made spaces and spaces trimmed; empty without the frame.
+  // The frame's text in UTF-8 (see frameText); empty without the frame.
   std::string value(FrameId id) const;
-  // Sets the frame's data, adding the frame (after the others) when there is none.
-  void setValue(FrameId id, const std::string& data);
+  // Sets the frame's text from UTF-8 (see setFrameText), adding the frame (after the
+  // others) when there is none.
+  void setValue(FrameId id, const std::string& text);
 
   // Replaces the file by one that starts with a tag of these frames, followed by the frames
-  // of its old version-3 tag that the engine does not model, then its audio.
-  [[nodiscard]] std::optional<RuntimeError> write(const std::string& path, bool ignoreReadOnly);
+  // of its old version-3 tag that none of them stands for, then its audio. A frame whose
+  // text the old tag holds already in its place goes out as the old tag stored it, and so
+  // does every frame carried over. An old tag that cannot be read to its end (or one of another version
+  // that is not empty) fails the write and stays, unless replaceUnreadable: then what could
+  // not be read is dropped (droppedBytes()).
+  [[nodiscard]] std::optional<RuntimeError> write(const std::string& path, bool ignoreReadOnly,
+                                                  bool replaceUnreadable = false);
+  // Bytes of the old tag the last write dropped.
+  uint64_t droppedBytes() const noexcept { return droppedBytes_; }
   // Replaces the file by its audio without the tag; a file without a tag is left alone.
   [[nodiscard]] std::optional<RuntimeError> strip(const std::string& path, bool ignoreReadOnly);
 
  private:
   frames::FrameList frames_;
   bool hasTag_ = false;
+  uint64_t droppedBytes_ = 0;
 };
 
 }  // namespace tagdeck::tagv2

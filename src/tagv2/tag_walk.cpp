@@ -15,61 +15,104 @@ constexpr int64_t kLongestZeroFilledBody = 32767;
 
 bool codeHoldsNul(const FrameHeader& header) { return header.code.find('\0') != std::string::npos; }
 
-Bytes storedFrame(const FrameHeader& header, std::span<const uint8_t> body) {
-  Bytes frame(header.code.begin(), header.code.end());
-  frame.insert(frame.end(), header.size.begin(), header.size.end());
-  frame.insert(frame.end(), header.flags.begin(), header.flags.end());
-  frame.insert(frame.end(), body.begin(), body.end());
-  return frame;
+bool isCodeCharacter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'); }
+
+int64_t plainSize(const std::array<uint8_t, 4>& size) {
+  return int64_t{size[0]} << 24 | int64_t{size[1]} << 16 | int64_t{size[2]} << 8 | int64_t{size[3]};
 }
+
+// A tag body as the walk sees it: the stored bytes, zeros after them up to the declared end.
+class BodyView {
+ public:
+  BodyView(std::span<const uint8_t> stored, int32_t declaredSize)
+      : stored_(stored), size_(std::max<int32_t>(declaredSize, 0)), end_(contentEnd()) {}
+
+  int64_t size() const { return size_; }
+  int64_t held() const { return static_cast<int64_t>(stored_.size()); }
+  uint8_t at(int64_t index) const { return index < held() ? stored_[static_cast<std::size_t>(index)] : 0; }
+
+  // A frame ending here leaves the walk on solid ground.
+  bool landsCleanly(int64_t end) const {
+    if (end > size_) return false;
+    if (end == size_ || end >= end_) return true;
+    if (size_ - end < static_cast<int64_t>(kFrameHeaderLength)) return false;
+    for (int64_t i = 0; i < 4; ++i) {
+      if (!isCodeCharacter(at(end + i))) return false;
+    }
+    return true;
+  }
+
+  int64_t frameSize(const FrameHeader& header, int64_t bodyStart) const {
+    const int64_t coded = decodeSize(header.size);
+    const int64_t plain = plainSize(header.size);
+    if (coded == plain || landsCleanly(bodyStart + coded)) return coded;
+    return landsCleanly(bodyStart + plain) ? plain : coded;
+  }
+
+ private:
+  // Past the last byte that is not zero, the body holds only zeros.
+  int64_t contentEnd() const {
+    const auto held = stored_.first(static_cast<std::size_t>(std::min(this->held(), size_)));
+    const auto last = std::find_if(held.rbegin(), held.rend(), [](uint8_t b) { return b != 0; });
+    return static_cast<int64_t>(held.rend() - last);
+  }
+
+  std::span<const uint8_t> stored_;
+  int64_t size_;
+  int64_t end_;
+};
 
 }  // namespace
 
-void walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, const FrameVisitor& visit) {
-  const int64_t size = std::max<int32_t>(declaredSize, 0);
-  const int64_t held = static_cast<int64_t>(stored.size());
-  auto byteAt = [&](int64_t index) -> uint8_t { return index < held ? stored[static_cast<std::size_t>(index)] : 0; };
-
+std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, const FrameVisitor& visit) {
+  const BodyView body(stored, declaredSize);
   int64_t pos = 0;
-  while (pos < size && size - pos >= static_cast<int64_t>(kFrameHeaderLength)) {
+  while (pos < body.size() && body.size() - pos >= static_cast<int64_t>(kFrameHeaderLength)) {
     std::array<uint8_t, kFrameHeaderLength> head{};
-    for (std::size_t i = 0; i < head.size(); ++i) head[i] = byteAt(pos + static_cast<int64_t>(i));
+    for (std::size_t i = 0; i < head.size(); ++i) head[i] = body.at(pos + static_cast<int64_t>(i));
     const FrameHeader header = parseFrameHeader(head);
-    if (codeHoldsNul(header)) return;  // padding
+    if (codeHoldsNul(header)) break;  // padding
 
-    const int64_t frameSize = decodeSize(header.size);
-    if (frameSize == 0) return;
     const int64_t bodyStart = pos + static_cast<int64_t>(kFrameHeaderLength);
-    if (frameSize > size - bodyStart) return;  // the body would run past the tag
-    pos = bodyStart + frameSize;
+    const int64_t frameSize = body.frameSize(header, bodyStart);
+    if (frameSize == 0) break;
+    if (frameSize > body.size() - bodyStart) break;  // the body would run past the tag
+    const int64_t frameEnd = bodyStart + frameSize;
 
-    if (frameSize <= held - bodyStart) {
-      const auto body = stored.subspan(static_cast<std::size_t>(bodyStart), static_cast<std::size_t>(frameSize));
-      if (!visit(header, body)) return;
+    if (frameEnd <= body.held()) {
+      const auto start = static_cast<std::size_t>(pos);
+      const WalkedFrame frame{header, stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
+                              stored.subspan(start, static_cast<std::size_t>(frameEnd - pos))};
+      if (!visit(frame)) break;
+      pos = frameEnd;
       continue;
     }
     // The body runs past the bytes the file held: the rest is zeros, and so is every
     // header after it, so this is the last frame the walk reaches.
-    if (frameSize > kLongestZeroFilledBody) return;
-    Bytes body(static_cast<std::size_t>(frameSize), 0);
-    if (bodyStart < held) std::copy(stored.begin() + bodyStart, stored.end(), body.begin());
-    visit(header, body);
-    return;
+    if (frameSize > kLongestZeroFilledBody) break;
+    Bytes zeroFilled(static_cast<std::size_t>(frameSize), 0);
+    if (bodyStart < body.held()) std::copy(stored.begin() + bodyStart, stored.end(), zeroFilled.begin());
+    if (visit(WalkedFrame{header, zeroFilled, {}})) pos = frameEnd;
+    break;
   }
+  return static_cast<std::size_t>(pos);
 }
 
 TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
   TagContents contents;
-  walkFrames(stored, declaredSize, [&](const FrameHeader& header, std::span<const uint8_t> body) {
-    if (frameKindOf(header.code) == FrameKind::Other) {
-      contents.otherFrames.push_back(storedFrame(header, body));
+  contents.readTo = walkFrames(stored, declaredSize, [&](const WalkedFrame& walked) {
+    if (frameKindOf(walked.header.code) == FrameKind::Other) {
+      contents.stored.push_back({walked.stored, nullptr});
       return true;
     }
+    frames::FramePtr frame;
     try {
-      contents.frames.add(frameFromStored(header, body));
+      frame = frameFromStored(walked.header, walked.body);
     } catch (const RuntimeError&) {
       return false;
     }
+    contents.frames.add(frame);
+    contents.stored.push_back({walked.stored, std::move(frame)});
     return true;
   });
   return contents;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "audio/generated_audio.h"
 #include "audio/mpeg_header.h"
 #include "audio/wav_header.h"
 #include "support/temp_dir.h"
@@ -17,25 +17,6 @@ namespace {
 
 using testing::Bytes;
 using testing::TempDir;
-
-bool toolAvailable(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-// A sine tone of `seconds` seconds as PCM WAV.
-bool makeTone(const std::string& path, int sampleRate, int channels, int bits, int seconds) {
-  std::string command = "sox -n -r " + std::to_string(sampleRate) + " -c " + std::to_string(channels) + " -b " +
-                        std::to_string(bits) + " " + quoted(path) + " synth " + std::to_string(seconds) +
-                        " sine 440 >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-bool encode(const std::string& wav, const std::string& mp3, const std::string& options) {
-  std::string command = "lame --quiet " + options + " " + quoted(wav) + " " + quoted(mp3) + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 bool holdsText(const Bytes& bytes, std::size_t offset, const std::string& text) {
   return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + offset);
@@ -56,15 +37,15 @@ Mp3Analysis analyse(const Bytes& bytes) {
 class GeneratedAudio : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!toolAvailable("sox") || !toolAvailable("lame")) GTEST_SKIP() << "sox or lame is not installed";
+    if (!testing::audioToolsAvailable()) GTEST_SKIP() << "sox or lame is not installed";
   }
 
   // An MP3 of `seconds` seconds encoded from a tone at the given rate and channel count.
   std::string makeMp3(int sampleRate, int channels, int seconds, const std::string& options) {
     std::string wav = dir.file("tone.wav");
     std::string mp3 = dir.file("tone.mp3");
-    EXPECT_TRUE(makeTone(wav, sampleRate, channels, 16, seconds));
-    EXPECT_TRUE(encode(wav, mp3, options));
+    EXPECT_TRUE(testing::makeTone(wav, sampleRate, channels, 16, seconds));
+    EXPECT_TRUE(testing::encodeMp3(wav, mp3, options));
     return mp3;
   }
 
@@ -179,7 +160,7 @@ TEST_P(GeneratedWav, ReportsTheParametersItWasMadeWith) {
   const WavCase& c = GetParam();
   constexpr int kSeconds = 2;
   std::string wav = dir.file("tone.wav");
-  ASSERT_TRUE(makeTone(wav, c.sampleRate, c.channels, c.bits, kSeconds));
+  ASSERT_TRUE(testing::makeTone(wav, c.sampleRate, c.channels, c.bits, kSeconds));
 
   const Bytes bytes = testing::readFile(wav);
   const WavHeader header = parseWavHeader(bytes);

@@ -37,24 +37,32 @@ TEST(Mp3Snapshot, TheEndIsTheLast128BytesOfAFileThatHasThem) {
   EXPECT_EQ(errorNumberOf([&] { readMp3Snapshot(dir.file("missing.mp3")); }), errFileNotFound);
 }
 
-TEST(Mp3Snapshot, TheStartIsTheSearchWindowOrTheWholeTagWhenThatIsLonger) {
+TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
   TempDir dir;
   const Bytes longTag = tagV2({textFrame("TCOP", std::string(6000, 'c'))});
+  const Bytes otherVersion = tag(Bytes(6000, 'c'), 2);
+  const std::size_t window = audio::kMpegSearchWindow;
   struct Case {
     const char* name;
     Bytes file;
     std::size_t startLength;
+    uint64_t audioStart;
   };
   const Case cases[] = {
-      {"short.mp3", mp3Audio(100), 100},
-      {"song.mp3", mp3Audio(10000), audio::kMpegSearchWindow},
-      {"tagged.mp3", concat({longTag, mp3Audio(10000)}), longTag.size()},
+      {"short.mp3", mp3Audio(100), 100, 0},
+      {"song.mp3", mp3Audio(10000), window, 0},
+      {"tagged.mp3", concat({longTag, mp3Audio(10000)}), longTag.size() + window, longTag.size()},
+      {"short-after-tag.mp3", concat({longTag, mp3Audio(100)}), longTag.size() + 100, longTag.size()},
+      {"version-2.mp3", concat({otherVersion, mp3Audio(10000)}), otherVersion.size() + window, otherVersion.size()},
+      // A tag that claims more than the file holds: the search starts at 0 as if there were none.
+      {"past-the-end.mp3", concat({tagHeader(20000), mp3Audio(10000)}), 10010, 0},
   };
   for (const auto& c : cases) {
     writeFile(dir.file(c.name), c.file);
     const FileSnapshot snapshot = readMp3Snapshot(dir.file(c.name));
     EXPECT_EQ(snapshot.start, Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(c.startLength)))
         << c.name;
+    EXPECT_EQ(snapshot.audioStart, c.audioStart) << c.name;
   }
 }
 

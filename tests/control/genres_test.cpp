@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "control/tag_v1.h"
+#include "control/error_log.h"
+#include "support/byte_builders.h"
+#include "support/temp_dir.h"
+#include "tagdeck/RE3.h"
 #include "tagdeck/genres.h"
 
 namespace tagdeck {
@@ -43,12 +46,21 @@ TEST(GenreText, NamesTheCodePageCharacterOfTheByte) {
   EXPECT_EQ(genreText(255), "\xC3\xBF");
 }
 
-// Every byte, named ones and the codes 148-255 alike, is stored back as the same byte.
-TEST(GenreText, StoresEveryCodeAsItself) {
+// Every byte, named ones and the codes 148-255 alike, is saved back as the same byte.
+TEST(GenreText, IsSavedAsTheCodeItNames) {
+  testing::TempDir dir;
+  const std::string path = dir.file("song.mp3");
+  testing::writeFile(path, testing::mp3Audio(500));
+  RE3 control;
+  testing::ErrorLog log(control);
+  control.ReadRE3(path);
   for (int code = 0; code < 256; ++code) {
     const auto genre = static_cast<uint8_t>(code);
-    EXPECT_EQ(control::makeTagV1Fields("", "", "", "", "", genreText(genre)).bytes.back(), genre) << code;
+    control.TAGv1Genre = genreText(genre);
+    control.SaveRE3();
+    EXPECT_EQ(testing::readFile(path).back(), genre) << code;
   }
+  EXPECT_TRUE(log.codes.empty());
 }
 
 }  // namespace

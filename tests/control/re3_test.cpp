@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "control/display_texts.h"
+#include "control/error_log.h"
 #include "support/byte_builders.h"
 #include "support/errors.h"
 #include "support/faulty_file_system.h"
@@ -27,13 +28,6 @@ using control::minutesSecondsText;
 using control::sizeText;
 using namespace testing;
 
-// Records every sError the control raises.
-struct ErrorLog {
-  explicit ErrorLog(RE3& control) {
-    control.sError.connect([this](int16_t& Error) { codes.push_back(Error); });
-  }
-  std::vector<int16_t> codes;
-};
 
 
 Bytes tagV1Record(const Bytes& title, const Bytes& artist, const Bytes& album, const std::string& year,
@@ -235,24 +229,42 @@ TEST(RE3Read, NoFrameHeaderGivesEmptyMpegTextsAndLength) {
   }
 }
 
+// A tag whose declared size runs past the end of the file is no tag to skip: the search
+// starts at 0 and finds the sync inside it, and the length counts the whole file, record
+// included, as it always has.
+TEST(RE3Read, ATagClaimingMoreThanTheFileHoldsIsSearchedFromTheStart) {
+  TempDir dir;
+  const Bytes falseSync = {0xFF, 0xF3, 0x10, 0xC0};  // MPEG 2.0, 8 kbit/s (a byte a millisecond), 22050 Hz
+  const Bytes song = concat({tagHeader(50000), frame("QPIC", concat({falseSync, zeros(5000)})), mp3Audio(19900),
+                             tagV1Record(field("T", 30), field("A", 30), field("B", 30), "1999", "C", 17)});
+  ASSERT_EQ(song.size(), 25052u);  // 25 seconds whole, 24 without the record
+  writeFile(dir.file("song.mp3"), song);
+  RE3 control;
+  control.ReadRE3(dir.file("song.mp3"));
+  EXPECT_EQ(control.Mp3Frequency, "22050 Hz");
+  EXPECT_EQ(control.Mp3Bitrate, "8");
+  EXPECT_EQ(control.Mp3FileLenghtInSeconds, "25");
+  EXPECT_EQ(control.Mp3FileSizeInBytes, static_cast<int32_t>(song.size()));
+}
+
 TEST(RE3Read, TakesTheRecordAsStoredWithItsCuts) {
   TempDir dir;
-  Bytes record = tagV1Record(field("Title", 30, 0), field("Art\xE9  ", 30, 0), field("Album", 30, 0), "1999",
+  Bytes record = tagV1Record(field("\xC7" "a va", 30, 0), field("Art\xE9  ", 30, 0), field("Album", 30, 0), "1999",
                              "Comment   ", 255, "tag");
   writeFile(dir.file("song.mp3"), concat({mp3Audio(500), record}));
   RE3 control;
   control.TAGv1Genre = "x";
   control.ReadRE3(dir.file("song.mp3"));
   EXPECT_TRUE(control.TAGv1Exists);
-  EXPECT_EQ(control.TAGv1Title, "Title");
-  // Spaces before the NULs stay: the NUL cut comes after the space strip.
-  EXPECT_EQ(control.TAGv1Artist, "Art\xC3\xA9  ");
-  EXPECT_EQ(control.TAGv1Album, std::string("Album") + std::string(25, '\0'));
+  EXPECT_EQ(control.TAGv1Title, "\xC3\x87" "a va");
+  // A field ends at its first NUL, and the spaces before it go as well.
+  EXPECT_EQ(control.TAGv1Artist, "Art\xC3\xA9");
+  EXPECT_EQ(control.TAGv1Album, "Album");
   EXPECT_EQ(control.TAGv1Created, "1999");
   EXPECT_EQ(control.TAGv1Comment, "Comment");
   EXPECT_EQ(control.TAGv1GenreIndex, 255);
   EXPECT_EQ(control.TAGv1Genre, "");
-  EXPECT_EQ(control.display().label("Label3").caption, "Art\xC3\xA9  ");
+  EXPECT_EQ(control.display().label("Label3").caption, "Art\xC3\xA9");
 }
 
 TEST(RE3Read, ASecondFileWithoutRecordKeepsOnlyTheGenreIndex) {
@@ -448,7 +460,79 @@ TEST(RE3Save, AnExistingRecordIsReplacedInPlace) {
   EXPECT_EQ(std::filesystem::file_size(path), lengthAfterFirstSave);
   control.ReadRE3(path);
   EXPECT_EQ(control.TAGv1Title, "Other");
-  EXPECT_EQ(control.TAGv1GenreIndex, 32);
+  EXPECT_EQ(control.TAGv1GenreIndex, 3);  // an empty TAGv1Genre keeps the genre read
+}
+
+TEST(RE3Save, TheGenreByteIsTheGenreTextsCharacterElseTheIndexOfARecordElseNone) {
+  TempDir dir;
+  const Bytes withRecord =
+      concat({mp3Audio(1000), tagV1Record(field("T", 30), field("A", 30), field("B", 30), "1999", "C", 17)});
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string genre;
+    std::optional<int16_t> index;  // as the host sets it after the read
+    uint8_t byte;
+    std::vector<std::string> lossy;
+  };
+  const Case cases[] = {
+      {"a character", withRecord, "\x0C", std::nullopt, 12, {}},
+      {"the first character", withRecord, "\x11Rock", std::nullopt, 17, {}},
+      {"a character beyond ASCII", mp3Audio(1000), "\xC3\xBF", std::nullopt, 255, {}},
+      {"a character the code page lacks", withRecord, "\xE2\x98\x85", std::nullopt, '?', {"TAGv1Genre"}},
+      {"empty, with the record read", withRecord, "", std::nullopt, 17, {}},
+      {"empty, with the index the host set", withRecord, "", 9, 9, {}},
+      {"empty, without a record", mp3Audio(1000), "", 17, 255, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file("song.mp3");
+    writeFile(path, c.file);
+    RE3 control;
+    ErrorLog log(control);
+    control.ReadRE3(path);
+    control.TAGv1Genre = c.genre;
+    if (c.index) control.TAGv1GenreIndex = *c.index;
+    control.SaveRE3();
+    EXPECT_TRUE(log.codes.empty()) << c.name;
+    EXPECT_EQ(readFile(path).back(), c.byte) << c.name;
+    EXPECT_EQ(control.saveNotes().lossyProperties, c.lossy) << c.name;
+    control.ReadRE3(path);
+    EXPECT_EQ(control.TAGv1GenreIndex, c.byte) << c.name;
+  }
+}
+
+TEST(RE3Save, ATextTheCodePageLacksIsSavedWithQuestionMarksAndNamedInTheNotes) {
+  TempDir dir;
+  const std::string path = dir.file("song.mp3");
+  struct Case {
+    std::string RE3::*property;
+    const char* name;
+    std::string text;
+    std::string saved;  // as read back
+  };
+  const Case cases[] = {
+      {&RE3::TAGv2Url, "TAGv2Url", "http://example.org/\xE6\x97\xA5\xE6\x9C\xAC", "http://example.org/??"},
+      {&RE3::TAGv1Title, "TAGv1Title", "T\xC5\x8Dky\xC5\x8D", "T?ky?"},
+      {&RE3::TAGv1Artist, "TAGv1Artist", "\xE2\x98\x85 Art", "? Art"},
+      {&RE3::TAGv1Album, "TAGv1Album", "Album \xE2\x98\x85", "Album ?"},
+      {&RE3::TAGv1Created, "TAGv1Created", "\xE2\x98\x85", "?"},
+      {&RE3::TAGv1Comment, "TAGv1Comment", "Caf\xC3\xA9 \xE2\x98\x85", "Caf\xC3\xA9 ?"},
+  };
+  for (const Case& c : cases) {
+    writeFile(path, mp3Audio(1000));
+    RE3 control;
+    ErrorLog log(control);
+    control.ReadRE3(path);
+    control.TAGv2Title = "\xE6\x97\xA5\xE6\x9C\xAC";  // the tag's texts are not limited to the code page
+    control.TAGv1Comment = "Caf\xC3\xA9";
+    control.*c.property = c.text;
+    control.SaveRE3();
+    EXPECT_TRUE(log.codes.empty()) << c.name;
+    EXPECT_EQ(control.saveNotes().lossyProperties, std::vector<std::string>{c.name});
+    RE3 reader;
+    reader.ReadRE3(path);
+    EXPECT_EQ(reader.*c.property, c.saved) << c.name;
+  }
 }
 
 TEST(RE3Save, EachFailingWriteIsReportedOnceAndBothTogetherOnce) {
@@ -577,35 +661,34 @@ TEST(RE3Wav, LongLengthsDoNotOverflow) {
   EXPECT_EQ(control.WAVLenght, "666:40");
 }
 
-TEST(RE3Wav, TheWavRecordIsSharedByTheControlsOfAThread) {
+TEST(RE3Wav, AFileThatIsNotRiffRaisesTypeMismatchWhateverWasReadBefore) {
   TempDir dir;
   writeFile(dir.file("sound.wav"), wavFile(1764044, 2, 44100, 16));
-  Bytes rifx = wavFile(2000, 1, 8000, 8, "RIFX");
-  writeFile(dir.file("other.wav"), rifx);
+  writeFile(dir.file("other.wav"), wavFile(2000, 1, 8000, 8, "RIFX"));
+  auto readsNotRiff = [&](RE3& control, const std::string& when) {
+    control.WAVFrequency = 5;
+    control.WAVFileSizeInBytes = 5;
+    control.WAVChannels = 5;
+    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("other.wav")); }), errTypeMismatch) << when;
+    // The length and the bit rate come before the frequency: they take the emptied record's zeros.
+    EXPECT_EQ(control.WAVLenghtInSeconds, 0) << when;
+    EXPECT_EQ(control.WAVBitrate, 0) << when;
+    EXPECT_EQ(control.WAVFrequency, 5) << when;
+    EXPECT_EQ(control.WAVFileSizeInBytes, 5) << when;
+    EXPECT_EQ(control.WAVChannels, 5) << when;
+  };
+  // Two controls of one thread share the record: no read of either may lend its values.
   RE3 first, second;
-  first.ReadWAV(dir.file("sound.wav"));
-  second.ReadWAV(dir.file("other.wav"));
-  EXPECT_EQ(second.WAVFrequency, 44100);
-  EXPECT_EQ(second.WAVBitrate, 1411200);
-  EXPECT_EQ(second.WAVLenghtInSeconds, 10);
-  EXPECT_EQ(second.WAVChannels, 1);
-  EXPECT_EQ(second.WAVBits, 8);
-  EXPECT_EQ(second.WAVFileSizeInBytes, 2000);
-
-  // Another thread has a record of its own, with no frequency yet.
+  for (int round = 1; round <= 2; ++round) {
+    first.ReadWAV(dir.file("sound.wav"));
+    ASSERT_EQ(first.WAVFrequency, 44100);
+    readsNotRiff(second, "the other control, round " + std::to_string(round));
+    readsNotRiff(second, "the other control again, round " + std::to_string(round));
+    readsNotRiff(first, "the control that read the RIFF file, round " + std::to_string(round));
+  }
   std::thread([&] {
     RE3 fresh;
-    fresh.WAVFrequency = 5;
-    fresh.WAVLenghtInSeconds = 5;
-    fresh.WAVBitrate = 5;
-    fresh.WAVChannels = 5;
-    EXPECT_EQ(errorNumberOf([&] { fresh.ReadWAV(dir.file("other.wav")); }), errTypeMismatch);
-    // The length and the bit rate come before the frequency: they take the fresh record's zeros.
-    EXPECT_EQ(fresh.WAVLenghtInSeconds, 0);
-    EXPECT_EQ(fresh.WAVBitrate, 0);
-    EXPECT_EQ(fresh.WAVFrequency, 5);
-    EXPECT_EQ(fresh.WAVFileSizeInBytes, 0);
-    EXPECT_EQ(fresh.WAVChannels, 5);
+    readsNotRiff(fresh, "another thread");
   }).join();
 }
 
@@ -613,15 +696,12 @@ TEST(RE3Wav, AFrequencyOutsideThe32BitRangeOverflows) {
   TempDir dir;
   writeFile(dir.file("fast.wav"), wavFile(1044, 1, 0x80000000u, 8));
   writeFile(dir.file("other.wav"), wavFile(2000, 1, 8000, 8, "RIFX"));
-  // A thread of its own, so that the record starts without a frequency.
-  std::thread([&] {
-    RE3 control;
-    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("fast.wav")); }), errOverflow);
-    control.WAVChannels = 5;
-    // The rate kept from the RIFF file is what overflows now: it comes before the channels.
-    EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("other.wav")); }), errOverflow);
-    EXPECT_EQ(control.WAVChannels, 5);
-  }).join();
+  RE3 control;
+  EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("fast.wav")); }), errOverflow);
+  control.WAVChannels = 5;
+  // The rate of the RIFF file goes with the next file that is not RIFF.
+  EXPECT_EQ(errorNumberOf([&] { control.ReadWAV(dir.file("other.wav")); }), errTypeMismatch);
+  EXPECT_EQ(control.WAVChannels, 5);
 }
 
 TEST(RE3Wav, FailuresReachTheCaller) {

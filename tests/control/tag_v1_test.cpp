@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 
@@ -57,50 +58,61 @@ TEST(TagV1Parse, FewerThan128BytesHoldNoRecord) {
   EXPECT_FALSE(parseTagV1(Bytes{}).has_value());
 }
 
-TEST(TagV1Parse, StripsSpacesOnlyAndKeepsNulsForTheCaller) {
-  auto fields = parseTagV1(record("TAG", field("  Title", 30), field("Artist", 30, 0), field("Album", 30, 0),
-                                  field("20", 4), field(" A comment ", 30), 255));
+TEST(TagV1Parse, EachFieldEndsAtItsFirstNulAndLosesTheSpacesAtItsEnds) {
+  // Other programs pad with NULs; NUL cut first, so spaces before the NULs go too.
+  auto fields = parseTagV1(record("TAG", field("  Title", 30), field("\xC7" "a va", 30, 0), field(" Album  ", 30, 0),
+                                  field("20", 4), concat({bytesOf("A comment "), Bytes{0}, field("hidden", 19)}),
+                                  255));
   ASSERT_TRUE(fields);
   EXPECT_EQ(fields->title, "Title");
-  EXPECT_EQ(fields->artist, std::string("Artist") + std::string(24, '\0'));
-  EXPECT_EQ(fields->album, std::string("Album") + std::string(25, '\0'));
+  EXPECT_EQ(fields->artist, "\xC7" "a va");
+  EXPECT_EQ(fields->album, "Album");
   EXPECT_EQ(fields->year, "20");
   EXPECT_EQ(fields->comment, "A comment");
   EXPECT_EQ(fields->genre, 255);
 }
 
-TEST(TagV1Parse, TheTrackBytesOfLaterConventionsBelongToTheComment) {
+TEST(TagV1Parse, TheTrackByteOfLaterConventionsStaysOutOfTheComment) {
   Bytes comment = field("Note", 30, 0);
   comment[29] = 7;
   auto fields = parseTagV1(record("TAG", field("", 30), field("", 30), field("", 30), field("", 4), comment, 3));
   ASSERT_TRUE(fields);
-  EXPECT_EQ(fields->comment, std::string("Note") + std::string(25, '\0') + "\x07");
+  EXPECT_EQ(fields->comment, "Note");
   EXPECT_EQ(fields->title, "");
   EXPECT_EQ(fields->genre, 3);
 }
 
-TEST(TagV1Fields, CutsAndPadsEachTextToItsWidth) {
-  auto fields = makeTagV1Fields(std::string(31, 'x') + "y", "Artist", "", "20", "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x85", "");
+TEST(TagV1Fields, CutsAndPadsEachTextToItsWidthAndTakesTheGenreByteAsGiven) {
+  auto fields = makeTagV1Fields(std::string(31, 'x') + "y", "Artist", "", "20", "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x85", 17);
   Bytes expected = concat({field(std::string(30, 'x'), 30), field("Artist", 30), field("", 30), field("20", 4),
-                           concat({bytesOf("Caf"), Bytes{0xE9, ' ', 0x80, ' ', '?'}, Bytes(22, ' ')}), Bytes{32}});
+                           concat({bytesOf("Caf"), Bytes{0xE9, ' ', 0x80, ' ', '?'}, Bytes(22, ' ')}), Bytes{17}});
   EXPECT_EQ(Bytes(fields.bytes.begin(), fields.bytes.end()), expected);
 }
 
-TEST(TagV1Fields, TheGenreByteIsTheCodeOfTheFirstCharacter) {
+TEST(TagV1Fields, FlagsATextWhoseWrittenPartLostACharacter) {
+  const std::string star = "\xE2\x98\x85";  // not in the code page
   struct Case {
-    std::string genre;
-    uint8_t byte;
+    const char* name;
+    std::array<std::string, 5> texts;
+    std::array<bool, 5> lossy;
   };
-  const Case cases[] = {{"", 32}, {"\x11", 17}, {"\x11Rock", 17}, {"\xC3\xBF", 255}, {"\xC2\x81", 0x81}, {"\xE2\x98\x85", '?'}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(makeTagV1Fields("", "", "", "", "", c.genre).bytes.back(), c.byte) << c.genre;
+  const Case cases[] = {
+      {"code page only", {"Caf\xC3\xA9", "\xE2\x82\xAC", "", "2024", std::string(40, 'x')}, {}},
+      {"lost in the year", {"", "", "", "2" + star, ""}, {false, false, false, true, false}},
+      {"lost in title and comment", {star, "", "", "", "a" + star}, {true, false, false, false, true}},
+      // The character past the width is cut off anyway: nothing it lacks is written.
+      {"lost past the width", {std::string(30, 'x') + star, "", "", "2024" + star, ""}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto& t = c.texts;
+    EXPECT_EQ(makeTagV1Fields(t[0], t[1], t[2], t[3], t[4], 0).lossy, c.lossy) << c.name;
   }
 }
 
 class WriteTagV1Test : public ::testing::Test {
  protected:
   TempDir dir;
-  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", "\x11");
+  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
   Bytes newRecord() const { return concat({bytesOf("TAG"), Bytes(fields.bytes.begin(), fields.bytes.end())}); }
 };
 

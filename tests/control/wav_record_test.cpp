@@ -28,14 +28,15 @@ TEST(WavRecord, ARiffFileSetsEveryField) {
   EXPECT_EQ(record.lengthSeconds, 10);
 }
 
-TEST(WavRecord, AFileThatIsNotRiffSetsOnlyChannelsAndBits) {
+TEST(WavRecord, AFileThatIsNotRiffEmptiesTheRecordAndSetsOnlyChannelsAndBits) {
   WavRecord record = earlierRun();
   takeWavHeader(record, {false, 1, 8, 8000}, 5000);
   EXPECT_EQ(record.channels, 1);
   EXPECT_EQ(record.bits, 8);
-  EXPECT_EQ(frequencyOf(record), 44100);
-  EXPECT_EQ(record.bitrate, 1411200);
-  EXPECT_EQ(record.lengthSeconds, 10);
+  EXPECT_EQ(record.frequency, std::nullopt);
+  EXPECT_EQ(errorNumberOf([&] { frequencyOf(record); }), errTypeMismatch);
+  EXPECT_EQ(record.bitrate, 0);
+  EXPECT_EQ(record.lengthSeconds, 0);
 }
 
 TEST(WavRecord, AFailedRunKeepsWhatItSetBeforeTheError) {

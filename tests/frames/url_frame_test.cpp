@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                     chars({'A', 0}),
                     chars({'b', 0, 'c'}),
                     {0x00, 0x41, 0x00, 0x62, 0x00, 0x63}},
-        UrlBodyCase{"EncodingKept", {0x01, 0x00, 0x61}, chars({0}), "a", {0x01, 0x00, 0x61}}),
+        UrlBodyCase{"EncodingKept", {0x01, 0x00, 0x00, 0x61}, chars({0, 0}), "a", {0x01, 0x00, 0x00, 0x61}},
+        // In UTF-16 a single zero byte ends nothing: without two on an even offset the
+        // description has no end, as without a terminator.
+        UrlBodyCase{"Utf16WithoutTerminator", {0x01, 0x00, 0x61}, chars({0, 'a'}), chars({0, 'a'}),
+                    {0x01, 0x00, 0x61, 0x00, 0x61}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlFrame, FreshFrameSerialisesAsThreeZeroBytes) {

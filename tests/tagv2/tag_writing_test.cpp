@@ -10,6 +10,7 @@
 #include "support/forwarding_file_system.h"
 #include "support/test_clock.h"
 #include "tagv2/tag_engine.h"
+#include "written_tags.h"
 
 namespace tagdeck::tagv2 {
 namespace {
@@ -76,12 +77,13 @@ TEST(Write, EmptyListWritesTheHeaderAlone) {
 
 TEST(Write, ReplacesTheOldTagAndKeepsExactlyWhatFollowedIt) {
   TempDir dir;
-  // Old header flags 0x80 and an old frame that the new list does not hold.
+  // Old header flags 0x80, and old frames that no frame of the new list stands for: they
+  // are carried after the new ones, as stored.
   writeFile(dir.file("song.mp3"), concat({tag(concat({writtenText("TIT2", "Old"), writtenText("TALB", "Album"), zeros(300)}), 3, 0x80), audioPart()}));
   TagEngine engine;
   engine.setValue(FrameId::Artist, "New");
   ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = writtenText("TPE1", "New");
+  Bytes body = concat({writtenText("TPE1", "New"), writtenText("TIT2", "Old"), writtenText("TALB", "Album")});
   EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(257 - body.size())})), audioPart()}));
 }
 
@@ -102,9 +104,7 @@ TEST(Write, CarriesUnmodelledFramesOverAfterTheModelsFrames) {
   TempDir dir;
   Bytes picture = frame("APIC", concat({{0}, bytesOf("image/png"), {0, 3, 0}, Bytes(400, 0x89)}), {0x00, 0x01});
   Bytes band = frame("TPE2", textBody("Band"));
-  Bytes unreached = frame("PRIV", bytesOf("after the stop"));
-  writeFile(dir.file("song.mp3"),
-            concat({tag(concat({writtenText("TIT2", "Old"), picture, band, frameHeader("TALB", coded(0)), unreached, zeros(30)})), audioPart()}));
+  writeFile(dir.file("song.mp3"), concat({tag(concat({writtenText("TIT2", "Old"), picture, band, zeros(30)})), audioPart()}));
   TagEngine engine;
   engine.read(readFile(dir.file("song.mp3")));
   engine.setValue(FrameId::Title, "New");
@@ -129,14 +129,19 @@ TEST(Write, CarriedFramesKeepTheirOwnSizeBytes) {
   EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(514 - body.size())})), audioPart()}));
 }
 
-TEST(Write, CarriesNothingPastAFrameReadingWouldRefuse) {
+// Two comments of one text, told apart by language and description: each unchanged frame
+// goes out as its own stored counterpart, not as the first of its code.
+TEST(Write, UnchangedFramesOfOneCodeKeepTheirOwnBytes) {
   TempDir dir;
-  Bytes picture = frame("APIC", Bytes(40, 1));
-  writeFile(dir.file("song.mp3"),
-            concat({tag(concat({picture, frame("COMM", {0, 'e', 'n'}), frame("PRIV", bytesOf("unreached"))})), audioPart()}));
+  const Bytes english = frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("one"), {0}, bytesOf("x")}), {0x00, 0x20});
+  const Bytes german = frame("COMM", concat({{0}, bytesOf("deu"), bytesOf("two"), {0}, bytesOf("x")}));
+  writeFile(dir.file("song.mp3"), concat({tag(concat({english, german})), audioPart()}));
   TagEngine engine;
+  engine.read(readFile(dir.file("song.mp3")));
+  engine.setValue(FrameId::Title, "New");
   ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({picture, zeros(257 - picture.size())})), audioPart()}));
+  EXPECT_EQ(readFile(dir.file("song.mp3")),
+            concat({paddedTag(concat({english, german, writtenText("TIT2", "New")})), audioPart()}));
 }
 
 TEST(Write, TwelveValuesReadBackAfterAWrite) {
@@ -153,15 +158,50 @@ TEST(Write, TwelveValuesReadBackAfterAWrite) {
   }
 }
 
-TEST(Write, CarriesNothingFromATagOfAnotherVersion) {
+struct WrittenValue {
+  const char* name;
+  FrameId id;
+  std::string value;  // UTF-8
+  Bytes frame;
+  std::string readBack;
+};
+
+class ValueWritten : public ::testing::TestWithParam<WrittenValue> {};
+
+TEST_P(ValueWritten, InTheCodePageWhenItHoldsTheTextElseInUtf16) {
+  const WrittenValue& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("song.mp3"), concat({tag(frame("APIC", Bytes(20, 7)), 2), audioPart()}));
+  writeFile(dir.file("song.mp3"), audioPart());
   TagEngine engine;
-  engine.setValue(FrameId::Title, "t");
+  engine.setValue(c.id, c.value);
   ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = writtenText("TIT2", "t");
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(257 - body.size())})), audioPart()}));
+  const Bytes saved = readFile(dir.file("song.mp3"));
+  EXPECT_EQ(saved, concat({paddedTag(c.frame), audioPart()}));
+  TagEngine reader;
+  reader.read(saved);
+  EXPECT_EQ(reader.value(c.id), c.readBack);
 }
+
+const std::string kJapanese = "\u65E5\u672C\u8A9E";
+const Bytes kJapaneseUnits = {0xE5, 0x65, 0x2C, 0x67, 0x9E, 0x8A};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueWritten,
+    ::testing::Values(
+        WrittenValue{"Utf16Text", FrameId::Title, kJapanese, frame("TIT2", concat({{1, 0xFF, 0xFE}, kJapaneseUnits, {0, 0}})),
+                     kJapanese},
+        WrittenValue{"Utf16TextBeyondTheBasicPlane", FrameId::Title, "\U0001F3B5",
+                     frame("TIT2", {1, 0xFF, 0xFE, 0x3C, 0xD8, 0xB5, 0xDF, 0, 0}), "\U0001F3B5"},
+        WrittenValue{"Utf16Comment", FrameId::Comment, kJapanese,
+                     frame("COMM", concat({{1, 0, 0, 0, 0xFF, 0xFE, 0, 0, 0xFF, 0xFE}, kJapaneseUnits, {0, 0}})), kJapanese},
+        WrittenValue{"CodePageText", FrameId::Artist, "Bj\u00F6rk", frame("TPE1", {0, 'B', 'j', 0xF6, 'r', 'k', 0}),
+                     "Bj\u00F6rk"},
+        WrittenValue{"CodePageComment", FrameId::Comment, "Bj\u00F6rk",
+                     frame("COMM", {0, 0, 0, 0, 0, 'B', 'j', 0xF6, 'r', 'k', 0}), "Bj\u00F6rk"},
+        // A URL is always in the code page.
+        WrittenValue{"UrlLosesWhatTheCodePageLacks", FrameId::Url, "http://\u4F8B.jp",
+                     frame("WXXX", concat({{0, 0}, bytesOf("http://?.jp"), {0}})), "http://?.jp"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Write, FileWithoutTagKeepsAllOfItsBytes) {
   TempDir dir;

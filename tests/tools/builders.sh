@@ -76,9 +76,15 @@ re3v1_record() {
   hex "$(printf %02X "$6")"
 }
 
-# The bytes of a file region in hexadecimal: region FILE OFFSET-FROM-END LENGTH
+# The bytes of a region counted from the file's end, in hexadecimal: tail_bytes FILE OFFSET-FROM-END LENGTH
 tail_bytes() {
   tail -c "$2" "$1" | head -c "$3" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+  echo
+}
+
+# The bytes of a region counted from the file's start, in hexadecimal: bytes_at FILE OFFSET LENGTH
+bytes_at() {
+  tail -c +$(($2 + 1)) "$1" | head -c "$3" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
   echo
 }
 

@@ -1,6 +1,6 @@
 # One control for the whole input: state kept between commands, 8001 before any read,
 # names and dispatch identifiers in either case, -1 for what the host cannot parse.
-# A plain SaveRE3 writes the genre byte from the empty TAGv1Genre: a space (32).
+# A plain SaveRE3 with TAGv1Genre empty keeps the genre byte read with the record (17).
 { mpeg_audio 5000; re3v1_record 'Title' 'Artist' '' '' '' 17; } >song.mp3
 tagdeck host <<'COMMANDS'
 # a comment, then a blank line

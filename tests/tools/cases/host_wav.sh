@@ -1,5 +1,6 @@
 # ReadWAV errors come back as error results; the WAV record is shared by the controls of a
-# thread, so after "new" a file that is not RIFF repeats the earlier file's rate and length.
+# thread, but a file that is not RIFF empties it first: after "new" it is error 13 and the new
+# control does not take the earlier file's rate and length.
 cp "$FIXTURES/tone.wav" tone.wav
 head -c 100 /dev/zero >notriff.wav
 tagdeck host <<'COMMANDS'

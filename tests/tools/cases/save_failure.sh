@@ -1,3 +1,3 @@
-# A save that cannot write reports sError 10 on standard error and status 1.
+# A save that cannot write reports sError 10 and its reason on standard error, and status 1.
 tagdeck save missing.mp3 TAGv2Title=x; status
 ls

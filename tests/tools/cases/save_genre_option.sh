@@ -8,3 +8,9 @@ tagdeck save song.mp3 TAGv1Genre=x --genre Blues
 echo "put then --genre -> $(fields song.mp3 TAGv1GenreIndex)"
 tagdeck save song.mp3 TAGv1Genre=x
 echo "put alone -> $(fields song.mp3 TAGv1GenreIndex)"
+# TAGv1GenreIndex=N (0-255) puts the byte asked for, also into a file that has no record yet.
+tagdeck save song.mp3 TAGv1Genre=x TAGv1GenreIndex=200
+echo "TAGv1GenreIndex=200 -> $(fields song.mp3 TAGv1GenreIndex)"
+mpeg_audio 5000 >bare.mp3
+tagdeck save bare.mp3 TAGv1GenreIndex=200
+echo "TAGv1GenreIndex=200, no record -> genre byte $(tail_bytes bare.mp3 1 1)"

@@ -5,7 +5,7 @@ for code in 17 200 0; do
   status
   fields g$code.mp3 TAGv1Title TAGv1Artist TAGv1GenreIndex
 done
-# A file without a record gets one; its genre byte is a space (32).
+# A file without a record gets one; its genre byte is 255 (no genre).
 mpeg_audio 5000 >none.mp3
 tagdeck save none.mp3 TAGv1Title=First
 fields none.mp3 TAGv1Exists TAGv1Title TAGv1GenreIndex

@@ -1,4 +1,5 @@
-# Texts go to the file in the code page; a character outside it is written as "?".
+# Texts go to the file in the code page; an RE3v2 text with a character outside it goes as
+# UTF-16, and the RE3v1 record (code page only) holds "?" in its place.
 cp "$FIXTURES/tone.mp3" song.mp3
 tagdeck save song.mp3 $'TAGv2Title=Caf\xc3\xa9 \xe2\x98\x83' $'TAGv1Title=Caf\xc3\xa9 \xe2\x98\x83' \
   TAGv2Artist=Artist TAGv1Artist=Artist TAGv1Created=2024 TAGv2Url='http://x.org/?a=b=c' TAGv2Track=3/9

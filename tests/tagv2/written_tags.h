@@ -1,0 +1,48 @@
+#pragma once
+
+// Builders for tags as this engine writes them and as other programs write them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/byte_builders.h"
+
+namespace tagdeck::testing {
+
+// A frame whose size is a plain 32-bit big-endian number, as other programs write it.
+inline Bytes plainFrame(const std::string& code, const Bytes& body, Bytes flags = {0, 0}) {
+  const auto size = static_cast<uint32_t>(body.size());
+  const Bytes sizeBytes = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                           static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+  return concat({frameHeader(code, sizeBytes, flags), body});
+}
+
+// A whole tag as the engine writes one: these frames, then zeros to a multiple of 257.
+inline Bytes paddedTag(const Bytes& frames) {
+  const std::size_t pad = (257 - frames.size() % 257) % 257;
+  return tag(concat({frames, zeros(pad)}));
+}
+
+// The frame codes a reader that takes every frame size as a plain 32-bit number finds in
+// a tag, up to padding; then "(stuck)" when a frame runs past the tag or the padding is not
+// all zero.
+inline std::vector<std::string> plainSizeWalk(const Bytes& file) {
+  const std::size_t end = 10 + (std::size_t{file.at(6)} << 21 | std::size_t{file.at(7)} << 14 |
+                                std::size_t{file.at(8)} << 7 | std::size_t{file.at(9)});
+  std::vector<std::string> codes;
+  std::size_t pos = 10;
+  while (pos + 10 <= end && file.at(pos) != 0) {
+    const std::size_t size = std::size_t{file.at(pos + 4)} << 24 | std::size_t{file.at(pos + 5)} << 16 |
+                             std::size_t{file.at(pos + 6)} << 8 | std::size_t{file.at(pos + 7)};
+    codes.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(pos), file.begin() + static_cast<std::ptrdiff_t>(pos + 4));
+    pos += 10 + size;
+  }
+  for (; pos < end; ++pos) {
+    if (file.at(pos) != 0) break;
+  }
+  if (pos != end) codes.emplace_back("(stuck)");
+  return codes;
+}
+
+}  // namespace tagdeck::testing
