@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frames/url_frame.h"
+#include "platform/utf16.h"
 #include "tagdeck/error.h"
 #include "tagv2/tag_engine.h"
 #include "tagv2/tag_layout.h"
@@ -17,11 +18,18 @@ namespace {
 
 using tagdeck::platform::Bytes;
 
-// A URL frame without a description terminator takes its bytes as both description and
-// URL, so writing it doubles them: the one frame whose body does not survive a rewrite.
+// A URL frame without a description terminator (0x00, or 00 00 on an even offset in
+// UTF-16) takes its bytes as both description and URL, so writing it doubles them: the one
+// frame whose body does not survive a rewrite.
 bool keepsItsBody(const tagdeck::frames::Frame& frame) {
   const auto* url = dynamic_cast<const tagdeck::frames::UrlFrame*>(&frame);
-  return url == nullptr || (!url->description().empty() && url->description().back() == '\0');
+  if (url == nullptr) return true;
+  const std::string& description = url->description();
+  if (frame.encoding() == tagdeck::frames::Frame::kUtf16Encoding) {
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(description.data()), description.size());
+    return tagdeck::platform::utf16StringLength(bytes) == description.size();
+  }
+  return !description.empty() && description.back() == '\0';
 }
 
 // Frame sizes of 128 and more read two ways; the walk settles it by what follows a frame,
