@@ -10,6 +10,7 @@ packages=(
   locales
   fonts-liberation2
   clang libclang-rt-14-dev
+  man-db groff-base
 )
 
 missing=()

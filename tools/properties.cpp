@@ -111,16 +111,22 @@ std::string plainValue(const Value& value) {
 
 }  // namespace
 
+// Appended in place: no temporary strings per field.
 std::string csvHeader() {
   std::string header = "file";
-  for (const PropertyEntry& property : typeLibrary().properties) header += "," + std::string(property.name);
+  for (const PropertyEntry& property : typeLibrary().properties) {
+    header += ',';
+    header += property.name;
+  }
   return header;
 }
 
 std::string csvRow(const std::string& file, const RE3& control) {
   std::string row = csvField(file);
-  for (const PropertyEntry& property : typeLibrary().properties)
-    row += "," + csvField(plainValue(getProperty(control, property)));
+  for (const PropertyEntry& property : typeLibrary().properties) {
+    row += ',';
+    row += csvField(plainValue(getProperty(control, property)));
+  }
   return row;
 }
 

@@ -9,11 +9,12 @@
 
 #include "tagdeck/display.h"
 #include "tagdeck/error.h"
+#include "tagdeck/export.h"
 
 namespace tagdeck {
 
 // The control's one event: a save or strip reports its failure code through it.
-class ErrorEvent {
+class TAGDECK_API ErrorEvent {
  public:
   using Handler = std::function<void(int16_t& Error)>;
   int connect(Handler handler);
@@ -35,7 +36,7 @@ struct SaveNotes {
 };
 
 // The RE3 control: call an operation with a path, then read the properties. Texts are UTF-8.
-class RE3 {
+class TAGDECK_API RE3 {
  public:
   RE3();
   ~RE3();
@@ -116,7 +117,7 @@ class RE3 {
 };
 
 // Creates a control by its class identifier; nullptr for any other identifier.
-std::unique_ptr<RE3> createObject(const std::string& classId);
+TAGDECK_API std::unique_ptr<RE3> createObject(const std::string& classId);
 inline constexpr const char* kRE3ClassId = "TagDeckOCX.RE3";
 
 }  // namespace tagdeck

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tagdeck/export.h"
+
 namespace tagdeck {
 
 struct Colour {
@@ -39,7 +41,7 @@ struct Shape {
 };
 
 // The control's fixed face: a shape with four labels over a coloured background.
-struct ControlDisplay {
+struct TAGDECK_API ControlDisplay {
   int32_t width = 0, height = 0;  // twips
   Colour background;
   Shape shape;
@@ -53,9 +55,9 @@ struct ControlDisplay {
 };
 
 // A caption as it shows: "&&" becomes "&", a single "&" (an access-key marker) vanishes.
-std::string shownCaption(const std::string& caption);
+TAGDECK_API std::string shownCaption(const std::string& caption);
 
 // The display drawn as an SVG document, 1 px = 15 twips, the labels over the shape.
-std::string drawSvg(const ControlDisplay& display);
+TAGDECK_API std::string drawSvg(const ControlDisplay& display);
 
 }  // namespace tagdeck

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tagdeck/export.h"
+
 namespace tagdeck {
 
 // Error numbers raised by calls; the texts are the system's own.
@@ -23,14 +25,19 @@ enum ErrorNumber : int32_t {
 };
 
 // The standard description of an error number ("Overflow", "File not found" ...).
-std::string_view standardDescription(int32_t number);
+TAGDECK_API std::string_view standardDescription(int32_t number);
 
 // The one runtime error of the library: a number, the routine that raised it, a description,
 // and for a failed system call the system's own reason beside the number it maps to.
-class RuntimeError : public std::runtime_error {
+class TAGDECK_API RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int32_t number, std::string source = {}, std::string description = {});
   RuntimeError(int32_t number, std::string source, std::error_code systemError);
+  RuntimeError(const RuntimeError&) = default;
+  RuntimeError& operator=(const RuntimeError&) = default;
+  // Defined in the library, so that its type information is the library's own and an
+  // embedder catches the same type the library throws.
+  ~RuntimeError() override;
 
   int32_t number() const noexcept { return number_; }
   const std::string& source() const noexcept { return source_; }
@@ -48,6 +55,6 @@ class RuntimeError : public std::runtime_error {
   std::error_code systemError_;
 };
 
-[[noreturn]] void raise(int32_t number, std::string source = {});
+[[noreturn]] TAGDECK_API void raise(int32_t number, std::string source = {});
 
 }  // namespace tagdeck

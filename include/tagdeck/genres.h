@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tagdeck/export.h"
+
 namespace tagdeck {
 
 // The RE3v1 genre names, separated by "|"; a name's position is its genre code.
@@ -30,12 +32,12 @@ inline constexpr std::string_view GenreNames =
 inline constexpr int kGenreCount = 148;
 
 // The name of a genre code; empty for the codes 148-255 and anything else.
-std::string genreName(int code);
+TAGDECK_API std::string genreName(int code);
 // The code of a genre name, compared without regard to letter case.
-std::optional<int> genreCode(std::string_view name);
+TAGDECK_API std::optional<int> genreCode(std::string_view name);
 
 // The RE3v1 genre is stored as one byte, and the control's TAGv1Genre text names it by the
 // code-page character of that byte: the TAGv1Genre text that stores genre code `code`.
-std::string genreText(uint8_t code);
+TAGDECK_API std::string genreText(uint8_t code);
 
 }  // namespace tagdeck

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "tagdeck/export.h"
+
 namespace tagdeck {
 
 // The mouse pointer shapes the library asks the host for.
@@ -14,9 +16,9 @@ struct HostHooks {
 };
 
 // Replaces the hooks for the whole process; returns the ones that were installed.
-HostHooks installHostHooks(HostHooks hooks);
+TAGDECK_API HostHooks installHostHooks(HostHooks hooks);
 
-void setMousePointer(MousePointer pointer);
-void doEvents();
+TAGDECK_API void setMousePointer(MousePointer pointer);
+TAGDECK_API void doEvents();
 
 }  // namespace tagdeck

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "tagdeck/RE3.h"
+#include "tagdeck/export.h"
 
 namespace tagdeck {
 
 // The published (automation) surface of the control, for generic hosts.
 
 enum class ValueType { Boolean, Text, Integer16, Integer32 };
-std::string_view typeName(ValueType type);  // "VARIANT_BOOL", "BSTR", "short", "long"
+TAGDECK_API std::string_view typeName(ValueType type);  // "VARIANT_BOOL", "BSTR", "short", "long"
 
 using Value = std::variant<bool, std::string, int16_t, int32_t>;
 
@@ -56,18 +57,18 @@ struct TypeLibrary {
   std::vector<MethodEntry> events;        // sError
 };
 
-const TypeLibrary& typeLibrary();
+TAGDECK_API const TypeLibrary& typeLibrary();
 
 // Names are matched exactly, in their published spelling; nullptr when none.
-const PropertyEntry* findProperty(std::string_view name);
-const PropertyEntry* findProperty(int32_t dispid);
-const MethodEntry* findMethod(std::string_view name);
-const MethodEntry* findMethod(int32_t dispid);
+TAGDECK_API const PropertyEntry* findProperty(std::string_view name);
+TAGDECK_API const PropertyEntry* findProperty(int32_t dispid);
+TAGDECK_API const MethodEntry* findMethod(std::string_view name);
+TAGDECK_API const MethodEntry* findMethod(int32_t dispid);
 
-Value getProperty(const RE3& control, const PropertyEntry& property);
+TAGDECK_API Value getProperty(const RE3& control, const PropertyEntry& property);
 // Stores the value; a value of another type raises error 13 (type mismatch).
-void putProperty(RE3& control, const PropertyEntry& property, const Value& value);
+TAGDECK_API void putProperty(RE3& control, const PropertyEntry& property, const Value& value);
 // Calls a method with its arguments (a path for ReadRE3 and ReadWAV); error 5 on a wrong count.
-void invoke(RE3& control, const MethodEntry& method, std::span<const std::string> arguments);
+TAGDECK_API void invoke(RE3& control, const MethodEntry& method, std::span<const std::string> arguments);
 
 }  // namespace tagdeck

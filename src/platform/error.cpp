@@ -29,6 +29,8 @@ RuntimeError::RuntimeError(int32_t number, std::string source, std::error_code s
   systemError_ = systemError;
 }
 
+RuntimeError::~RuntimeError() = default;
+
 RuntimeError RuntimeError::withSource(std::string source) const {
   RuntimeError error(number_, std::move(source), description_);
   error.systemError_ = systemError_;

@@ -1,0 +1,312 @@
+#include "tagdeck/tagdeck.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tagdeck/RE3.h"
+#include "tagdeck/error.h"
+#include "tagdeck/surface.h"
+
+#ifndef TAGDECK_VERSION_STRING
+#define TAGDECK_VERSION_STRING "1.0.0"
+#endif
+
+// The handle a C host holds: the control and where its sError events go.
+struct tagdeck_re3 {
+  std::unique_ptr<tagdeck::RE3> control;
+  tagdeck_serror_fn callback = nullptr;
+  void* user = nullptr;
+};
+
+namespace {
+
+using tagdeck::PropertyEntry;
+using tagdeck::RuntimeError;
+using tagdeck::ValueType;
+
+// The interface's own failures (an unknown name, a NULL argument, memory that could not be
+// had) are not the control's: they get a number no error of the control has.
+constexpr int32_t kInterfaceError = -1;
+constexpr const char* kOutOfMemory = "Out of memory";
+
+// The strings stay with the thread so that the pointers handed out stay valid until its
+// next call; when even they cannot be stored, static texts stand in.
+struct LastError {
+  int32_t number = 0;
+  std::string source;
+  std::string description;
+  const char* sourceText = "";
+  const char* descriptionText = "";
+};
+
+LastError& lastError() noexcept {
+  thread_local LastError error;
+  return error;
+}
+
+int32_t setLastError(int32_t number, std::string_view source, std::string_view description) noexcept {
+  LastError& error = lastError();
+  error.number = number;
+  try {
+    error.source.assign(source);
+    error.description.assign(description);
+    error.sourceText = error.source.c_str();
+    error.descriptionText = error.description.c_str();
+  } catch (...) {
+    error.sourceText = "";
+    error.descriptionText = kOutOfMemory;
+  }
+  return number;
+}
+
+void clearLastError() noexcept { setLastError(0, {}, {}); }
+
+// A failure the interface finds itself, before the control is involved.
+[[noreturn]] void fail(int32_t number, const char* function, const std::string& description = {}) {
+  throw RuntimeError(number, function, description);
+}
+
+void require(const void* argument, const char* function, const char* what) {
+  if (!argument) fail(kInterfaceError, function, std::string(what) + " is NULL");
+}
+
+// Runs the work of one C function: no exception may cross into a C caller, and the
+// thread's last error ends up describing this call, whatever the sError callbacks that
+// ran inside it called in between. FALLBACK names the error's source when the library
+// gave none.
+template <typename Work>
+int guarded(const char* function, std::string_view fallback, Work&& work) noexcept {
+  try {
+    work();
+    clearLastError();
+    return 0;
+  } catch (const RuntimeError& error) {
+    return setLastError(error.number(), error.source().empty() ? fallback : std::string_view(error.source()),
+                        error.description());
+  } catch (const std::bad_alloc&) {
+    return setLastError(kInterfaceError, function, kOutOfMemory);
+  } catch (const std::length_error&) {
+    // The standard library's other way of saying that a size cannot be had.
+    return setLastError(kInterfaceError, function, kOutOfMemory);
+  } catch (const std::exception& error) {
+    return setLastError(kInterfaceError, function, error.what());
+  } catch (...) {
+    return setLastError(kInterfaceError, function, "unexpected failure");
+  }
+}
+
+// "0x4003000C" as hosts write dispatch identifiers: whole, digits in either case.
+std::optional<int32_t> hexDispid(std::string_view text) {
+  if (text.size() <= 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
+  const std::string_view digits = text.substr(2);
+  uint32_t dispid = 0;
+  auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), dispid, 16);
+  if (error != std::errc{} || stop != digits.data() + digits.size()) return std::nullopt;
+  return static_cast<int32_t>(dispid);
+}
+
+const PropertyEntry* propertyNamed(std::string_view name) {
+  if (const std::optional<int32_t> dispid = hexDispid(name)) return tagdeck::findProperty(*dispid);
+  return tagdeck::findProperty(name);
+}
+
+const PropertyEntry& property(const char* name, const char* function) {
+  require(name, function, "name");
+  const PropertyEntry* entry = propertyNamed(name);
+  if (!entry) fail(kInterfaceError, function, "unknown property: " + std::string(name));
+  return *entry;
+}
+
+tagdeck::RE3& controlOf(tagdeck_re3* control, const char* function) {
+  require(control, function, "control");
+  return *control->control;
+}
+
+const tagdeck::RE3& controlOf(const tagdeck_re3* control, const char* function) {
+  require(control, function, "control");
+  return *control->control;
+}
+
+bool isIntegerKind(ValueType type) { return type != ValueType::Text; }
+
+// Memory a C caller releases with free(), through tagdeck_free.
+char* mallocCopy(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) throw std::bad_alloc();
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+std::string textOf(const tagdeck::Value& value) {
+  struct Texts {
+    std::string operator()(bool flag) const { return flag ? "true" : "false"; }
+    std::string operator()(const std::string& text) const { return text; }
+    std::string operator()(int16_t number) const { return std::to_string(number); }
+    std::string operator()(int32_t number) const { return std::to_string(number); }
+  };
+  return std::visit(Texts{}, value);
+}
+
+int32_t integerOf(const tagdeck::Value& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) return *flag ? 1 : 0;
+  if (const int16_t* number = std::get_if<int16_t>(&value)) return *number;
+  return std::get<int32_t>(value);
+}
+
+// Booleans travel as 1 and 0; anything else is as far outside their range as 40000 is
+// outside a short's.
+tagdeck::Value integerValue(ValueType type, int32_t number, const char* function) {
+  switch (type) {
+    case ValueType::Boolean:
+      if (number != 0 && number != 1) fail(tagdeck::errOverflow, function);
+      return number == 1;
+    case ValueType::Integer16:
+      if (number < std::numeric_limits<int16_t>::min() || number > std::numeric_limits<int16_t>::max())
+        fail(tagdeck::errOverflow, function);
+      return static_cast<int16_t>(number);
+    case ValueType::Integer32:
+      return number;
+    case ValueType::Text:
+      break;
+  }
+  fail(tagdeck::errTypeMismatch, function);
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* tagdeck_version(void) { return TAGDECK_VERSION_STRING; }
+
+tagdeck_re3* tagdeck_create(const char* class_id) {
+  constexpr const char* kFunction = "tagdeck_create";
+  tagdeck_re3* created = nullptr;
+  guarded(kFunction, kFunction, [&] {
+    require(class_id, kFunction, "class_id");
+    std::unique_ptr<tagdeck::RE3> control = tagdeck::createObject(class_id);
+    if (!control) fail(kInterfaceError, kFunction, "unknown class identifier: " + std::string(class_id));
+    auto handle = std::make_unique<tagdeck_re3>();
+    handle->control = std::move(control);
+    tagdeck_re3* self = handle.get();
+    // Looked up at each event, so that tagdeck_on_serror needs no reconnection.
+    handle->control->sError.connect([self](int16_t& error) {
+      if (self->callback) self->callback(self->user, error);
+    });
+    created = handle.release();
+  });
+  return created;
+}
+
+void tagdeck_destroy(tagdeck_re3* control) { delete control; }
+
+int32_t tagdeck_dispid(const char* name) {
+  constexpr const char* kFunction = "tagdeck_dispid";
+  int32_t dispid = 0;
+  guarded(kFunction, kFunction, [&] {
+    require(name, kFunction, "name");
+    const std::string_view text(name);
+    const std::optional<int32_t> hex = hexDispid(text);
+    if (const PropertyEntry* entry = hex ? tagdeck::findProperty(*hex) : tagdeck::findProperty(text)) {
+      dispid = entry->dispid;
+    } else if (const tagdeck::MethodEntry* method = hex ? tagdeck::findMethod(*hex) : tagdeck::findMethod(text)) {
+      dispid = method->dispid;
+    } else if (!hex) {
+      for (const tagdeck::MethodEntry& event : tagdeck::typeLibrary().events) {
+        if (event.name == text) dispid = event.dispid;
+      }
+    }
+    if (dispid == 0) fail(kInterfaceError, kFunction, "unknown name: " + std::string(text));
+  });
+  return dispid;
+}
+
+int tagdeck_get_text(const tagdeck_re3* control, const char* name, char** value) {
+  constexpr const char* kFunction = "tagdeck_get_text";
+  if (value) *value = nullptr;
+  return guarded(kFunction, kFunction, [&] {
+    const tagdeck::RE3& re3 = controlOf(control, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    require(value, kFunction, "value");
+    *value = mallocCopy(textOf(tagdeck::getProperty(re3, entry)));
+  });
+}
+
+int tagdeck_get_int(const tagdeck_re3* control, const char* name, int32_t* value) {
+  constexpr const char* kFunction = "tagdeck_get_int";
+  return guarded(kFunction, kFunction, [&] {
+    const tagdeck::RE3& re3 = controlOf(control, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    require(value, kFunction, "value");
+    if (!isIntegerKind(entry.type)) fail(tagdeck::errTypeMismatch, kFunction);
+    *value = integerOf(tagdeck::getProperty(re3, entry));
+  });
+}
+
+int tagdeck_put_text(tagdeck_re3* control, const char* name, const char* value) {
+  constexpr const char* kFunction = "tagdeck_put_text";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::RE3& re3 = controlOf(control, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    require(value, kFunction, "value");
+    if (isIntegerKind(entry.type)) fail(tagdeck::errTypeMismatch, kFunction);
+    tagdeck::putProperty(re3, entry, tagdeck::Value{std::string(value)});
+  });
+}
+
+int tagdeck_put_int(tagdeck_re3* control, const char* name, int32_t value) {
+  constexpr const char* kFunction = "tagdeck_put_int";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::RE3& re3 = controlOf(control, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    tagdeck::putProperty(re3, entry, integerValue(entry.type, value, kFunction));
+  });
+}
+
+int tagdeck_call(tagdeck_re3* control, const char* method, const char* path) {
+  constexpr const char* kFunction = "tagdeck_call";
+  return guarded(kFunction, method ? method : kFunction, [&] {
+    tagdeck::RE3& re3 = controlOf(control, kFunction);
+    require(method, kFunction, "method");
+    const tagdeck::MethodEntry* entry = tagdeck::findMethod(std::string_view(method));
+    if (!entry) fail(kInterfaceError, kFunction, "unknown method: " + std::string(method));
+    const bool takesPath = !entry->parameters.empty();
+    if (takesPath && !path) fail(kInterfaceError, kFunction, std::string(method) + " needs a path");
+    if (!takesPath && path) fail(kInterfaceError, kFunction, std::string(method) + " takes no path: pass NULL");
+    if (takesPath) {
+      const std::string arguments[] = {path};
+      tagdeck::invoke(re3, *entry, arguments);
+    } else {
+      tagdeck::invoke(re3, *entry, {});
+    }
+  });
+}
+
+void tagdeck_on_serror(tagdeck_re3* control, tagdeck_serror_fn callback, void* user) {
+  constexpr const char* kFunction = "tagdeck_on_serror";
+  guarded(kFunction, kFunction, [&] {
+    require(control, kFunction, "control");
+    control->callback = callback;
+    control->user = user;
+  });
+}
+
+int32_t tagdeck_last_error(const char** source, const char** description) {
+  const LastError& error = lastError();
+  if (source) *source = error.sourceText;
+  if (description) *description = error.descriptionText;
+  return error.number;
+}
+
+void tagdeck_free(void* memory) { std::free(memory); }
+
+}  // extern "C"
