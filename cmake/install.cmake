@@ -19,7 +19,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TagDeckConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/TagDeckConfig.cmake ${PROJECT_BINARY_DIR}/TagDeckConfigVersion.cmake
         DESTINATION ${TAGDECK_CMAKE_DIR})
 
-# pkg-config: absolute paths as given, else below ${prefix}.
+# pkg-config: the prefix is found from where the file lies, so the install can be moved
+# (or made with --prefix at install time); absolute directories stay as given.
+file(RELATIVE_PATH pc_up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+set(pc_prefix "\${pcfiledir}/${pc_up}")
 cmake_path(APPEND pc_libdir "\${prefix}" ${CMAKE_INSTALL_LIBDIR})
 cmake_path(APPEND pc_includedir "\${prefix}" ${CMAKE_INSTALL_INCLUDEDIR})
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})

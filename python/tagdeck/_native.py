@@ -1,0 +1,76 @@
+"""Finding libtagdeck.so.1 and declaring its C functions for ctypes.
+
+Nothing here is public: the package's __init__ builds the Python view on top.
+"""
+
+import ctypes
+import os
+
+LIBRARY_NAME = "libtagdeck.so.1"
+
+# Declared as the header gives them, so that ctypes converts and checks the arguments
+# instead of guessing int for every pointer (which truncates them on 64-bit systems).
+SERROR_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int32)
+
+_PROTOTYPES = {
+    "tagdeck_version": (ctypes.c_char_p, []),
+    "tagdeck_create": (ctypes.c_void_p, [ctypes.c_char_p]),
+    "tagdeck_destroy": (None, [ctypes.c_void_p]),
+    "tagdeck_dispid": (ctypes.c_int32, [ctypes.c_char_p]),
+    "tagdeck_get_text": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]),
+    "tagdeck_get_int": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_int32)]),
+    "tagdeck_put_text": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]),
+    "tagdeck_put_int": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32]),
+    "tagdeck_call": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]),
+    "tagdeck_on_serror": (None, [ctypes.c_void_p, SERROR_CALLBACK, ctypes.c_void_p]),
+    "tagdeck_last_error": (
+        ctypes.c_int32,
+        [ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_char_p)],
+    ),
+    "tagdeck_free": (None, [ctypes.c_void_p]),
+}
+
+
+def _candidates():
+    """Where the library may be, in the order the package looks.
+
+    The install links the library beside this package, so an installed package always
+    drives its own library; TAGDECK_LIBRARY serves a build tree or a test; the system
+    search comes last.
+    """
+    beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), LIBRARY_NAME)
+    if os.path.exists(beside):
+        yield beside
+    configured = os.environ.get("TAGDECK_LIBRARY")
+    if configured:
+        yield configured
+    yield LIBRARY_NAME
+
+
+def load():
+    """Loads the first library that can be had; ImportError says what was tried."""
+    failures = []
+    for path in _candidates():
+        try:
+            library = ctypes.CDLL(path)
+        except OSError as error:
+            failures.append("%s: %s" % (path, error))
+            continue
+        for name, (restype, argtypes) in _PROTOTYPES.items():
+            function = getattr(library, name)
+            function.restype = restype
+            function.argtypes = argtypes
+        return library
+    raise ImportError("tagdeck: cannot load %s (%s)" % (LIBRARY_NAME, "; ".join(failures)))
+
+
+def last_error(library):
+    """The calling thread's last error: (number, source, description)."""
+    source = ctypes.c_char_p()
+    description = ctypes.c_char_p()
+    number = library.tagdeck_last_error(ctypes.byref(source), ctypes.byref(description))
+    return (
+        number,
+        (source.value or b"").decode("utf-8", "replace"),
+        (description.value or b"").decode("utf-8", "replace"),
+    )
