@@ -23,7 +23,7 @@ constexpr std::array kWavGroups{PropertyGroup::WAV};
 void printRecord(const std::string& file, const RE3& control, bool json,
                  std::span<const PropertyGroup> groups, bool& firstListing) {
   if (json) {
-    std::cout << jsonLine(fileRecord(file, control)) << '\n';
+    std::cout << fileRecordLine(file, control);
     return;
   }
   if (!firstListing) std::cout << '\n';

@@ -111,6 +111,8 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command writes through the streams only; unsynchronised they buffer on their own.
+  std::ios::sync_with_stdio(false);
   CLI::App app{"tagdeck: reads and writes the tags of MP3 files and reports MP3 and WAV facts", "tagdeck"};
   app.set_version_flag("--version", "tagdeck " TAGDECK_VERSION);
   app.require_subcommand(1);

@@ -67,26 +67,74 @@ OrderedJson valueToJson(const Value& value) {
   return std::visit([](const auto& held) { return OrderedJson(held); }, value);
 }
 
-namespace {
-
-void addProperties(OrderedJson& object, const RE3& control) {
+OrderedJson propertyObject(const RE3& control) {
+  OrderedJson object = OrderedJson::object();
   for (const PropertyEntry& property : typeLibrary().properties)
     object[std::string(property.name)] = valueToJson(getProperty(control, property));
+  return object;
+}
+
+namespace {
+
+// A JSON string as jsonLine writes it. ASCII text, the usual case, is escaped here without
+// building a document; other text goes through the JSON library, which replaces what is
+// not UTF-8.
+void appendJsonString(std::string& out, std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    out += jsonLine(OrderedJson(text));
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escape[7];
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void appendJsonValue(std::string& out, const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return appendJsonString(out, *text);
+  if (const auto* flag = std::get_if<bool>(&value)) {
+    out += *flag ? "true" : "false";
+    return;
+  }
+  if (const auto* small = std::get_if<int16_t>(&value)) {
+    out += std::to_string(*small);
+    return;
+  }
+  out += std::to_string(std::get<int32_t>(value));
 }
 
 }  // namespace
 
-OrderedJson propertyObject(const RE3& control) {
-  OrderedJson object = OrderedJson::object();
-  addProperties(object, control);
-  return object;
-}
-
-OrderedJson fileRecord(const std::string& file, const RE3& control) {
-  OrderedJson record = OrderedJson::object();
-  record["file"] = file;
-  addProperties(record, control);
-  return record;
+std::string fileRecordLine(const std::string& file, const RE3& control) {
+  std::string line = "{\"file\":";
+  line.reserve(2048);
+  appendJsonString(line, file);
+  for (const PropertyEntry& property : typeLibrary().properties) {
+    line += ",\"";
+    line += property.name;
+    line += "\":";
+    appendJsonValue(line, getProperty(control, property));
+  }
+  line += "}\n";
+  return line;
 }
 
 namespace {

@@ -23,8 +23,8 @@ OrderedJson valueToJson(const Value& value);
 // The 42 properties, keys in published order.
 OrderedJson propertyObject(const RE3& control);
 
-// A `--json` record: "file" first, then the 42 properties.
-OrderedJson fileRecord(const std::string& file, const RE3& control);
+// A `--json` record: "file" first, then the 42 properties, as one line with its line end.
+std::string fileRecordLine(const std::string& file, const RE3& control);
 
 // The `--csv` header: "file" and the 42 names.
 std::string csvHeader();

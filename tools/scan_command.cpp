@@ -1,14 +1,16 @@
 // `tagdeck scan`: MP3 and WAV files of folder trees on several threads, one record per file
 // in byte order of the paths.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -81,7 +83,7 @@ struct Result {
 
 std::string recordOf(const std::string& file, FileKind kind, const RE3& control, Format format) {
   switch (format) {
-    case Format::Json: return jsonLine(fileRecord(file, control)) + '\n';
+    case Format::Json: return fileRecordLine(file, control);
     case Format::Csv: return csvRow(file, control) + '\n';
     case Format::Listing: break;
   }
@@ -108,60 +110,110 @@ Result scanFile(const std::string& file, Format format) {
   return {recordOf(file, kind, *control, format), ""};
 }
 
+// On a cold cache every file waits for the disk. When the first file took this long, the
+// files next in line are announced to the kernel ahead of the workers, so the disk always
+// has reads to serve; a warm cache never pays for it.
+constexpr auto kColdFirstFile = std::chrono::milliseconds(1);
+constexpr std::size_t kFilesAhead = 256;
+
+// Asks the kernel to read the parts of a file that a read takes: its start and its end.
+void announce(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    ::posix_fadvise(fd, 0, 8192, POSIX_FADV_WILLNEED);
+    if (st.st_size > 128) ::posix_fadvise(fd, st.st_size - 128, 128, POSIX_FADV_WILLNEED);
+  }
+  ::close(fd);
+}
+
+// Records go out in blocks this large; a record never waits for a flush of its own.
+constexpr std::size_t kOutputBlock = 1 << 20;
+// On a terminal the progress line is redrawn this often, not for every file.
+constexpr std::size_t kProgressStep = 64;
+
 // Workers take the files in turn; the results are printed in file order as they arrive.
+// Each result has its own ready flag, so no worker waits on another or on a lock.
 class Scanner {
  public:
   Scanner(const std::vector<std::string>& files, Format format)
-      : files_(files), format_(format), results_(files.size()), done_(files.size(), false) {}
+      : files_(files), format_(format), results_(files.size()), ready_(new std::atomic<bool>[files.size()]) {
+    for (std::size_t i = 0; i < files.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
+  }
 
   void run(unsigned jobs, Outcome& outcome) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::jthread> workers;
     for (unsigned i = 0; i < jobs; ++i) workers.emplace_back([this] { work(); });
+    std::jthread readAhead;
+    if (!files_.empty()) {
+      ready_[0].wait(false, std::memory_order_acquire);
+      if (std::chrono::steady_clock::now() - start >= kColdFirstFile) {
+        readAhead = std::jthread([this](std::stop_token stop) { announceAhead(stop); });
+      }
+    }
     printInOrder(outcome);
   }
 
  private:
   void work() {
     for (std::size_t index = next_++; index < files_.size(); index = next_++) {
-      Result result = scanFile(files_[index], format_);
-      std::lock_guard lock(mutex_);
-      results_[index] = std::move(result);
-      done_[index] = true;
-      arrived_.notify_one();
+      results_[index] = scanFile(files_[index], format_);
+      ready_[index].store(true, std::memory_order_release);
+      ready_[index].notify_one();
+    }
+  }
+
+  void announceAhead(const std::stop_token& stop) {
+    for (std::size_t index = next_.load(); index < files_.size() && !stop.stop_requested(); ++index) {
+      while (index >= next_.load() + kFilesAhead && !stop.stop_requested()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      index = std::max(index, next_.load());  // the workers took these already
+      if (index < files_.size()) announce(files_[index]);
     }
   }
 
   void printInOrder(Outcome& outcome) {
     const bool progress = isatty(STDERR_FILENO) == 1;
-    bool firstListing = true;
+    std::string output;
+    bool firstRecord = true;
     for (std::size_t index = 0; index < files_.size(); ++index) {
-      Result result;
-      {
-        std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [&] { return done_[index]; });
-        result = std::move(results_[index]);
-      }
-      if (progress) std::cerr << "\r\033[K";
+      ready_[index].wait(false, std::memory_order_acquire);
+      const Result result = std::move(results_[index]);
       if (!result.errorLine.empty()) {
+        // What came before the failed file is shown before its error.
+        writeOut(output);
+        std::cout.flush();
+        if (progress) std::cerr << "\r\033[K";
         std::cerr << result.errorLine << '\n';
         outcome.fail();
       } else {
-        if (format_ == Format::Listing && !firstListing) std::cout << '\n';
-        firstListing = false;
-        std::cout << result.record << std::flush;
+        if (format_ == Format::Listing && !firstRecord) output += '\n';
+        firstRecord = false;
+        output += result.record;
+        if (output.size() >= kOutputBlock) writeOut(output);
       }
-      if (progress) std::cerr << "scanned " << index + 1 << " of " << files_.size() << std::flush;
+      if (progress && ((index + 1) % kProgressStep == 0 || index + 1 == files_.size())) {
+        std::cerr << "\r\033[Kscanned " << index + 1 << " of " << files_.size() << std::flush;
+      }
     }
+    writeOut(output);
+    std::cout.flush();
     if (progress && !files_.empty()) std::cerr << "\r\033[K" << std::flush;
+  }
+
+  static void writeOut(std::string& output) {
+    std::cout.write(output.data(), static_cast<std::streamsize>(output.size()));
+    output.clear();
   }
 
   const std::vector<std::string>& files_;
   const Format format_;
   std::vector<Result> results_;
-  std::vector<bool> done_;
+  std::unique_ptr<std::atomic<bool>[]> ready_;
   std::atomic<std::size_t> next_ = 0;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
 FileSnapshot readMp3Snapshot(const std::string& path) {
   platform::File file(path, platform::OpenMode::Read);
   FileSnapshot snapshot;
-  snapshot.length = file.length();
+  snapshot.length = file.lengthAtOpen();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
   snapshot.audioStart = tagv2::audioOffset(snapshot.start, snapshot.length);
   const uint64_t wanted = std::max(tagv2::tagLength(snapshot.start), snapshot.audioStart + audio::kMpegSearchWindow);
@@ -52,7 +52,7 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
 FileSnapshot readWavSnapshot(const std::string& path) {
   platform::File file(path, platform::OpenMode::Read);
   FileSnapshot snapshot;
-  snapshot.length = file.length();
+  snapshot.length = file.lengthAtOpen();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kWavHeaderLength, snapshot.length));
   file.close();
   return snapshot;

@@ -64,7 +64,7 @@ void appendRecord(platform::File& file, uint64_t length, std::span<const uint8_t
 
 void writeRecord(const std::string& path, const TagV1Fields& fields) {
   platform::File file(path, platform::OpenMode::ReadWrite);
-  uint64_t length = file.length();
+  const uint64_t length = file.lengthAtOpen();
   if (length < kTagV1Length) raise(errInvalidCall, "WriteTagV1");
   uint64_t recordStart = length - kTagV1Length;
   auto marker = file.readZeroFilled(recordStart, kMarkerLength);

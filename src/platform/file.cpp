@@ -6,8 +6,11 @@
 
 namespace tagdeck::platform {
 
-File::File(const std::string& path, OpenMode mode, uint32_t permissions)
-    : fd_(fileSystem().open(path, mode, permissions)) {}
+File::File(const std::string& path, OpenMode mode, uint32_t permissions) {
+  const OpenedFile opened = fileSystem().open(path, mode, permissions);
+  fd_ = opened.fd;
+  lengthAtOpen_ = opened.length;
+}
 
 File::~File() {
   if (fd_ < 0) return;
@@ -18,12 +21,14 @@ File::~File() {
   }
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), lengthAtOpen_(other.lengthAtOpen_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     File discarded(std::move(*this));
     fd_ = std::exchange(other.fd_, -1);
+    lengthAtOpen_ = other.lengthAtOpen_;
   }
   return *this;
 }

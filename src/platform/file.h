@@ -27,6 +27,7 @@ class File {
   void writeAt(uint64_t offset, std::span<const uint8_t> in);
   uint64_t copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count);
   uint64_t length();
+  uint64_t lengthAtOpen() const noexcept { return lengthAtOpen_; }
   void truncate(uint64_t length);
   void flush();
   void setMode(uint32_t permissions);
@@ -36,6 +37,7 @@ class File {
 
  private:
   int fd_ = -1;
+  uint64_t lengthAtOpen_ = 0;
 };
 
 // The file-system helpers the library takes from the platform. Paths use "/" between folders.

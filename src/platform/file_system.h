@@ -22,6 +22,12 @@ struct PathInfo {
   uint64_t size = 0;
 };
 
+// A file just opened, and its length at that moment.
+struct OpenedFile {
+  int fd = -1;
+  uint64_t length = 0;
+};
+
 // Every system call the library makes goes through this seam, so a test can put a
 // file system in its place that fails on the N-th call.
 class FileSystem {
@@ -29,7 +35,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Only regular files open: anything else at the path is error 53, as if none were there.
-  virtual int open(const std::string& path, OpenMode mode, uint32_t permissions) = 0;
+  virtual OpenedFile open(const std::string& path, OpenMode mode, uint32_t permissions) = 0;
   // Reads up to out.size() bytes; fewer only at the end of the file.
   virtual std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) = 0;
   virtual void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) = 0;

@@ -41,8 +41,9 @@ int openFlags(OpenMode mode) {
 
 class NativeFileSystem final : public FileSystem {
  public:
-  int open(const std::string& path, OpenMode mode, uint32_t permissions) override {
-    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are used.
+  OpenedFile open(const std::string& path, OpenMode mode, uint32_t permissions) override {
+    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are used, and
+    // their reads and writes ignore it.
     int fd = retryOnInterrupt([&] { return ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, permissions); });
     if (fd < 0) raiseErrno("open");
     struct stat st {};
@@ -50,8 +51,7 @@ class NativeFileSystem final : public FileSystem {
       ::close(fd);
       throw RuntimeError(errFileNotFound, "open");
     }
-    if (mode != OpenMode::CreateNew) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return OpenedFile{fd, static_cast<uint64_t>(st.st_size)};
   }
 
   std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) override {

@@ -26,12 +26,22 @@ int16_t roundToInt16(double value) { return roundHalfEven<int16_t>(value); }
 
 int32_t roundToInt32(double value) { return roundHalfEven<int32_t>(value); }
 
-std::string decimalSeparator() {
+namespace {
+
+std::string localeDecimalSeparator() {
   locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
   if (numeric == static_cast<locale_t>(0)) return ".";
   std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
   freelocale(numeric);
   return separator.empty() ? "." : separator;
+}
+
+}  // namespace
+
+// The environment's locale does not change while the process runs: it is looked up once.
+const std::string& decimalSeparator() {
+  static const std::string separator = localeDecimalSeparator();
+  return separator;
 }
 
 }  // namespace tagdeck::platform

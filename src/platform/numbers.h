@@ -12,6 +12,6 @@ int32_t roundToInt32(double value);
 
 // The decimal separator of the locale the environment selects (LC_ALL, LC_NUMERIC, LANG);
 // "." in the C and POSIX locales and when the locale is not available.
-std::string decimalSeparator();
+const std::string& decimalSeparator();
 
 }  // namespace tagdeck::platform

@@ -108,7 +108,7 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
     fileSystem().setPermissions(target, info.permissions);
   }
   File file(target, OpenMode::Read);
-  const uint64_t length = file.length();
+  const uint64_t length = file.lengthAtOpen();
   return RewriteSource{std::move(target), info.permissions, info.group, std::move(file), length};
 }
 

@@ -63,7 +63,7 @@ class FailingCall final : public ForwardingFileSystem {
  public:
   FailingCall(std::string operation, int error, std::optional<platform::OpenMode> mode = std::nullopt)
       : operation_(std::move(operation)), error_(error), mode_(mode) {}
-  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
     if (operation_ == "open" && (!mode_ || mode == *mode_)) fail();
     return native().open(path, mode, permissions);
   }

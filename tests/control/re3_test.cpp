@@ -47,7 +47,7 @@ void writeSparse(const std::string& path, const Bytes& start, uint64_t length, c
 class RefusingFileSystem final : public ForwardingFileSystem {
  public:
   explicit RefusingFileSystem(platform::OpenMode refused) : refused_(refused) {}
-  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
     if (mode == refused_) throw RuntimeError(errPermissionDenied, "open");
     return ForwardingFileSystem::open(path, mode, permissions);
   }
@@ -347,7 +347,7 @@ TEST(RE3Read, APlayTimeOfMoreThan32BitSecondsShowsNoMinutes) {
 class OpenCounter final : public ForwardingFileSystem {
  public:
   explicit OpenCounter(std::string target) : target_(std::move(target)) {}
-  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
     if (path == target_) ++targetOpens;
     return ForwardingFileSystem::open(path, mode, permissions);
   }

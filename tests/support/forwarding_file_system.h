@@ -10,7 +10,7 @@ namespace tagdeck::testing {
 // overrides before() to watch or fail calls, or a call itself to spoil it.
 class ForwardingFileSystem : public platform::FileSystem {
  public:
-  int open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
     before("open");
     return native().open(path, mode, permissions);
   }
