@@ -105,16 +105,6 @@ static void write_file(const char* path, const Bytes* content) {
   REQUIRE(fclose(file) == 0);
 }
 
-static void check_text_property(tagdeck_re3* control, const char* name, const char* expected, int line) {
-  char* value = NULL;
-  int result = tagdeck_get_text(control, name, &value);
-  if (result != 0 || !value || strcmp(value, expected) != 0) {
-    fprintf(stderr, "%s:%d: %s is \"%s\" (result %d), expected \"%s\"\n", __FILE__, line, name,
-            value ? value : "(NULL)", result, expected);
-    ++check_failures;
-  }
-  tagdeck_free(value);
-}
 
 typedef struct {
   const char* name;
@@ -123,7 +113,7 @@ typedef struct {
 
 static void check_properties(tagdeck_re3* control, const Expected* expected, size_t count, int line) {
   size_t i;
-  for (i = 0; i < count; ++i) check_text_property(control, expected[i].name, expected[i].text, line);
+  for (i = 0; i < count; ++i) check_property_text(control, expected[i].name, expected[i].text, line);
 }
 
 static int events;
@@ -218,7 +208,7 @@ static void missing_files(const char* missing) {
   CHECK_TEXT(description, "File not found");
   /* ReadRE3 raises nothing, as the control defines: the properties stay empty. */
   CHECK_RESULT(tagdeck_call(control, "ReadRE3", missing), 0);
-  check_text_property(control, "TAGv2Exists", "false", __LINE__);
+  check_property_text(control, "TAGv2Exists", "false", __LINE__);
   CHECK(events == 0);
   tagdeck_destroy(control);
 }

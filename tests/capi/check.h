@@ -90,6 +90,18 @@ static inline void scratch_close(const Scratch* scratch) {
 }
 
 /* What main returns: 0 when every check held. */
+/* The text that tagdeck_get_text gives for a property, compared and freed. */
+static inline void check_property_text(tagdeck_re3* control, const char* name, const char* expected, int line) {
+  char* value = NULL;
+  int result = tagdeck_get_text(control, name, &value);
+  if (result != 0 || !value || strcmp(value, expected) != 0) {
+    fprintf(stderr, "%s:%d: %s is \"%s\" (result %d), expected \"%s\"\n", __FILE__, line, name,
+            value ? value : "(NULL)", result, expected);
+    ++check_failures;
+  }
+  tagdeck_free(value);
+}
+
 static inline int check_outcome(const char* test) {
   if (check_failures == 0) return 0;
   fprintf(stderr, "%s: %d check(s) failed\n", test, check_failures);

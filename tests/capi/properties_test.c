@@ -3,17 +3,6 @@
 
 static tagdeck_re3* control;
 
-/* The text that tagdeck_get_text gives, compared and freed. */
-static void check_get_text(const char* name, const char* expected, int line) {
-  char* value = NULL;
-  int result = tagdeck_get_text(control, name, &value);
-  if (result != 0 || !value || strcmp(value, expected) != 0) {
-    fprintf(stderr, "%s:%d: %s is \"%s\" (result %d), expected \"%s\"\n", __FILE__, line, name,
-            value ? value : "(NULL)", result, expected);
-    ++check_failures;
-  }
-  tagdeck_free(value);
-}
 
 static void check_get_int(const char* name, int32_t expected, int line) {
   int32_t value = -12345;
@@ -35,11 +24,11 @@ static void check_last_error(int32_t number, const char* source, const char* des
 
 static void a_new_control_holds_empty_values(void) {
   check_get_int("TAGv1Exists", 0, __LINE__);
-  check_get_text("TAGv1Exists", "false", __LINE__);
+  check_property_text(control, "TAGv1Exists", "false", __LINE__);
   check_get_int("TAGv1GenreIndex", 0, __LINE__);
   check_get_int("WAVBits", 0, __LINE__);
-  check_get_text("TAGv2Title", "", __LINE__);
-  check_get_text("Mp3Bitrate", "", __LINE__);
+  check_property_text(control, "TAGv2Title", "", __LINE__);
+  check_property_text(control, "Mp3Bitrate", "", __LINE__);
   check_last_error(0, "", "");
 }
 
@@ -63,7 +52,7 @@ static void integers_and_booleans_go_in_and_come_out(void) {
   for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     CHECK_RESULT(tagdeck_put_int(control, cases[i].name, cases[i].value), 0);
     check_get_int(cases[i].name, cases[i].value, __LINE__);
-    check_get_text(cases[i].name, cases[i].text, __LINE__);
+    check_property_text(control, cases[i].name, cases[i].text, __LINE__);
   }
 }
 
@@ -109,7 +98,7 @@ static void texts_are_utf8_both_ways(void) {
   size_t i;
   for (i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
     CHECK_RESULT(tagdeck_put_text(control, "TAGv2Comment", texts[i]), 0);
-    check_get_text("TAGv2Comment", texts[i], __LINE__);
+    check_property_text(control, "TAGv2Comment", texts[i], __LINE__);
   }
 }
 
@@ -118,8 +107,8 @@ static void dispatch_identifiers_name_properties(void) {
   size_t i;
   for (i = 0; i < sizeof names / sizeof names[0]; ++i) {
     CHECK_RESULT(tagdeck_put_text(control, names[i], names[i]), 0);
-    check_get_text("TAGv2Title", names[i], __LINE__);
-    check_get_text(names[i], names[i], __LINE__);
+    check_property_text(control, "TAGv2Title", names[i], __LINE__);
+    check_property_text(control, names[i], names[i], __LINE__);
   }
   CHECK_RESULT(tagdeck_put_int(control, "0x40030008", 300), 0); /* TAGv1GenreIndex */
   check_get_int("TAGv1GenreIndex", 300, __LINE__);
