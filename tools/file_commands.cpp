@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <variant>
 
 #include "commands.h"
@@ -23,12 +24,14 @@ constexpr std::array kWavGroups{PropertyGroup::WAV};
 void printRecord(const std::string& file, const RE3& control, bool json,
                  std::span<const PropertyGroup> groups, bool& firstListing) {
   if (json) {
-    std::cout << fileRecordLine(file, control);
+    standardOutput().add(fileRecordLine(file, control));
     return;
   }
-  if (!firstListing) std::cout << '\n';
+  std::ostringstream listing;
+  if (!firstListing) listing << '\n';
   firstListing = false;
-  printListing(std::cout, file, control, groups);
+  printListing(listing, file, control, groups);
+  standardOutput().add(listing.str());
 }
 
 struct Assignment {
@@ -138,7 +141,7 @@ int drawBadge(const std::string& file, const std::optional<std::string>& outputP
     return outcome.status();
   std::string svg = drawSvg(control->display());
   if (!outputPath) {
-    std::cout << svg;
+    standardOutput().add(svg);
     return outcome.status();
   }
   std::ofstream out(*outputPath, std::ios::binary | std::ios::trunc);

@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
   }
 
   try {
-    return action();
+    const int status = action();
+    tagdeck::cli::standardOutput().flush();
+    return status;
   } catch (const tagdeck::cli::UsageError& error) {
     return usageError(error.what());
   } catch (const std::exception& error) {

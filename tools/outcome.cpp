@@ -14,7 +14,7 @@ std::string errorLine(int32_t number, std::string_view description, std::string_
 }
 
 void printErrorLine(int32_t number, std::string_view description, std::string_view path) {
-  std::cerr << errorLine(number, description, path) << '\n';
+  printMessageLine(errorLine(number, description, path));
 }
 
 std::optional<std::string> callError(std::string_view path, const std::function<void()>& call) {
@@ -31,7 +31,7 @@ std::optional<std::string> callError(std::string_view path, const std::function<
 bool runCall(Outcome& outcome, std::string_view path, const std::function<void()>& call) {
   std::optional<std::string> error = callError(path, call);
   if (!error) return true;
-  std::cerr << *error << '\n';
+  printMessageLine(*error);
   outcome.fail();
   return false;
 }
@@ -46,13 +46,38 @@ bool readWentThrough(Outcome& outcome, std::string_view path, const RE3& control
 
 EventReporter::EventReporter(RE3& control, Outcome& outcome)
     : control_(control), connection_(control.sError.connect([&control, &outcome](int16_t& code) {
-        std::cerr << "sError " << code;
-        if (const std::string& reason = control.errorReason(); !reason.empty()) std::cerr << ": " << reason;
-        std::cerr << '\n';
+        std::string line = "sError " + std::to_string(code);
+        if (const std::string& reason = control.errorReason(); !reason.empty()) line += ": " + reason;
+        printMessageLine(line);
         outcome.fail();
       })) {}
 
 EventReporter::~EventReporter() { control_.sError.disconnect(connection_); }
+
+namespace {
+constexpr std::size_t kOutputBlock = 1 << 20;
+}  // namespace
+
+void BlockOutput::add(std::string_view text) {
+  buffer_ += text;
+  if (buffer_.size() >= kOutputBlock) flush();
+}
+
+void BlockOutput::flush() {
+  std::cout.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  std::cout.flush();
+  buffer_.clear();
+}
+
+BlockOutput& standardOutput() {
+  static BlockOutput output;
+  return output;
+}
+
+void printMessageLine(std::string_view line) {
+  standardOutput().flush();
+  std::cerr << line << '\n';
+}
 
 std::unique_ptr<RE3> newControl() {
   auto control = createObject(kRE3ClassId);

@@ -61,6 +61,24 @@ class EventReporter {
   int connection_;
 };
 
+// Standard output written in large blocks: records wait in memory rather than going out
+// one write each. Every message on standard error flushes it first, so the two streams
+// stay in order.
+class BlockOutput {
+ public:
+  void add(std::string_view text);
+  void flush();
+
+ private:
+  std::string buffer_;
+};
+
+// The command's one standard output.
+BlockOutput& standardOutput();
+
+// A message line on standard error, after what standard output holds so far.
+void printMessageLine(std::string_view line);
+
 // A new control, created by its class identifier as an embedding application would.
 std::unique_ptr<RE3> newControl();
 

@@ -2,11 +2,13 @@
 // in byte order of the paths.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -110,11 +112,22 @@ Result scanFile(const std::string& file, Format format) {
   return {recordOf(file, kind, *control, format), ""};
 }
 
-// On a cold cache every file waits for the disk. When the first file took this long, the
-// files next in line are announced to the kernel ahead of the workers, so the disk always
-// has reads to serve; a warm cache never pays for it.
-constexpr auto kColdFirstFile = std::chrono::milliseconds(1);
-constexpr std::size_t kFilesAhead = 256;
+// On a cold cache every file waits for the disk for its inode and its data. Then the files
+// next in line are announced to the kernel by several threads ahead of the workers, so the
+// disk always has reads to serve; a warm cache never pays for it.
+constexpr std::size_t kFilesAhead = 512;
+constexpr unsigned kAnnouncers = 16;
+
+// Whether the start of a file is still on the disk rather than in the page cache.
+bool isCold(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char byte = 0;
+  iovec buffer{&byte, 1};
+  const bool cold = ::preadv2(fd, &buffer, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
+  ::close(fd);
+  return cold;
+}
 
 // Asks the kernel to read the parts of a file that a read takes: its start and its end.
 void announce(const std::string& file) {
@@ -128,92 +141,91 @@ void announce(const std::string& file) {
   ::close(fd);
 }
 
-// Records go out in blocks this large; a record never waits for a flush of its own.
-constexpr std::size_t kOutputBlock = 1 << 20;
 // On a terminal the progress line is redrawn this often, not for every file.
 constexpr std::size_t kProgressStep = 64;
 
-// Workers take the files in turn; the results are printed in file order as they arrive.
-// Each result has its own ready flag, so no worker waits on another or on a lock.
+// The files are taken in turn by the workers and by the printing thread itself, which
+// prints the results in file order as they become ready and, while the next one is not,
+// reads a file of its own. Each result has its own ready flag: no worker waits on a lock.
 class Scanner {
  public:
-  Scanner(const std::vector<std::string>& files, Format format)
-      : files_(files), format_(format), results_(files.size()), ready_(new std::atomic<bool>[files.size()]) {
+  Scanner(const std::vector<std::string>& files, Format format, Outcome& outcome)
+      : files_(files), format_(format), outcome_(outcome), results_(files.size()),
+        ready_(new std::atomic<bool>[files.size()]) {
     for (std::size_t i = 0; i < files.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
   }
 
-  void run(unsigned jobs, Outcome& outcome) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::jthread> workers;
-    for (unsigned i = 0; i < jobs; ++i) workers.emplace_back([this] { work(); });
-    std::jthread readAhead;
-    if (!files_.empty()) {
-      ready_[0].wait(false, std::memory_order_acquire);
-      if (std::chrono::steady_clock::now() - start >= kColdFirstFile) {
-        readAhead = std::jthread([this](std::stop_token stop) { announceAhead(stop); });
-      }
+  void run(unsigned jobs) {
+    std::vector<std::jthread> threads;
+    if (!files_.empty() && isCold(files_.front())) {
+      for (unsigned i = 0; i < kAnnouncers; ++i) threads.emplace_back([this](std::stop_token stop) { announceAhead(stop); });
     }
-    printInOrder(outcome);
+    for (unsigned i = 1; i < jobs; ++i) threads.emplace_back([this] { work(); });
+    printInOrder();
   }
 
  private:
+  // Takes the next file nobody has taken; false when all are taken.
+  bool takeOne() {
+    const std::size_t index = next_++;
+    if (index >= files_.size()) return false;
+    results_[index] = scanFile(files_[index], format_);
+    ready_[index].store(true, std::memory_order_release);
+    ready_[index].notify_one();
+    return true;
+  }
+
   void work() {
-    for (std::size_t index = next_++; index < files_.size(); index = next_++) {
-      results_[index] = scanFile(files_[index], format_);
-      ready_[index].store(true, std::memory_order_release);
-      ready_[index].notify_one();
+    while (takeOne()) {
     }
   }
 
   void announceAhead(const std::stop_token& stop) {
-    for (std::size_t index = next_.load(); index < files_.size() && !stop.stop_requested(); ++index) {
+    for (std::size_t index = announced_++; index < files_.size() && !stop.stop_requested(); index = announced_++) {
       while (index >= next_.load() + kFilesAhead && !stop.stop_requested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      index = std::max(index, next_.load());  // the workers took these already
-      if (index < files_.size()) announce(files_[index]);
+      if (index >= next_.load()) announce(files_[index]);  // else a worker took it already
     }
   }
 
-  void printInOrder(Outcome& outcome) {
+  void printInOrder() {
     const bool progress = isatty(STDERR_FILENO) == 1;
-    std::string output;
-    bool firstRecord = true;
-    for (std::size_t index = 0; index < files_.size(); ++index) {
-      ready_[index].wait(false, std::memory_order_acquire);
-      const Result result = std::move(results_[index]);
-      if (!result.errorLine.empty()) {
-        // What came before the failed file is shown before its error.
-        writeOut(output);
-        std::cout.flush();
-        if (progress) std::cerr << "\r\033[K";
-        std::cerr << result.errorLine << '\n';
-        outcome.fail();
-      } else {
-        if (format_ == Format::Listing && !firstRecord) output += '\n';
-        firstRecord = false;
-        output += result.record;
-        if (output.size() >= kOutputBlock) writeOut(output);
+    for (std::size_t index = 0; index < files_.size();) {
+      if (!ready_[index].load(std::memory_order_acquire)) {
+        if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
+        continue;
       }
-      if (progress && ((index + 1) % kProgressStep == 0 || index + 1 == files_.size())) {
-        std::cerr << "\r\033[Kscanned " << index + 1 << " of " << files_.size() << std::flush;
+      print(std::move(results_[index]));
+      ++index;
+      if (progress && (index % kProgressStep == 0 || index == files_.size())) {
+        std::cerr << "\r\033[Kscanned " << index << " of " << files_.size() << std::flush;
       }
     }
-    writeOut(output);
-    std::cout.flush();
+    standardOutput().flush();
     if (progress && !files_.empty()) std::cerr << "\r\033[K" << std::flush;
   }
 
-  static void writeOut(std::string& output) {
-    std::cout.write(output.data(), static_cast<std::streamsize>(output.size()));
-    output.clear();
+  void print(Result result) {
+    if (!result.errorLine.empty()) {
+      if (isatty(STDERR_FILENO) == 1) std::cerr << "\r\033[K";
+      printMessageLine(result.errorLine);
+      outcome_.fail();
+      return;
+    }
+    if (format_ == Format::Listing && printedAny_) standardOutput().add("\n");
+    printedAny_ = true;
+    standardOutput().add(result.record);
   }
 
   const std::vector<std::string>& files_;
   const Format format_;
+  Outcome& outcome_;
   std::vector<Result> results_;
   std::unique_ptr<std::atomic<bool>[]> ready_;
   std::atomic<std::size_t> next_ = 0;
+  std::atomic<std::size_t> announced_ = 0;
+  bool printedAny_ = false;
 };
 
 }  // namespace
@@ -225,15 +237,15 @@ int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::o
 
   Outcome outcome;
   for (const std::string& line : found.errorLines) {
-    std::cerr << line << '\n';
+    printMessageLine(line);
     outcome.fail();
   }
   Format format = json ? Format::Json : csv ? Format::Csv : Format::Listing;
-  if (format == Format::Csv) std::cout << csvHeader() << '\n';
+  if (format == Format::Csv) standardOutput().add(csvHeader() + '\n');
 
   unsigned threads = jobs.value_or(std::max(1u, std::thread::hardware_concurrency()));
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, found.files.size()));
-  Scanner(found.files, format).run(threads, outcome);
+  Scanner(found.files, format, outcome).run(threads);
   return outcome.status();
 }
 

@@ -36,7 +36,8 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
   platform::File file(path, platform::OpenMode::Read);
   FileSnapshot snapshot;
   snapshot.length = file.lengthAtOpen();
-  snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
+  // Twice the search window: the window after a tag of ordinary size comes with the same read.
+  snapshot.start = readUpTo(file, 0, bytesToRead(2 * audio::kMpegSearchWindow, snapshot.length));
   snapshot.audioStart = tagv2::audioOffset(snapshot.start, snapshot.length);
   const uint64_t wanted = std::max(tagv2::tagLength(snapshot.start), snapshot.audioStart + audio::kMpegSearchWindow);
   const uint64_t startEnd = bytesToRead(wanted, snapshot.length);

@@ -50,7 +50,8 @@ TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
   };
   const Case cases[] = {
       {"short.mp3", mp3Audio(100), 100, 0},
-      {"song.mp3", mp3Audio(10000), window, 0},
+      // Without a tag, as after a short one, the first read takes two windows at once.
+      {"song.mp3", mp3Audio(10000), 2 * window, 0},
       {"tagged.mp3", concat({longTag, mp3Audio(10000)}), longTag.size() + window, longTag.size()},
       {"short-after-tag.mp3", concat({longTag, mp3Audio(100)}), longTag.size() + 100, longTag.size()},
       {"version-2.mp3", concat({otherVersion, mp3Audio(10000)}), otherVersion.size() + window, otherVersion.size()},
