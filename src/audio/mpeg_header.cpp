@@ -22,6 +22,7 @@ constexpr std::size_t kXingTagOffset = 36;
 // Only the lower three bytes of the big-endian frame count at offset 44 are used.
 constexpr std::size_t kXingCountOffset = 45;
 constexpr std::size_t kXingCountBytes = 3;
+static_assert(kXingCountOffset + kXingCountBytes == kMpegHeaderSpan);
 
 // The first frames of a Xing file count no time.
 constexpr int32_t kXingLeadFrames = 57;

@@ -9,6 +9,8 @@ namespace tagdeck::audio {
 
 // How many bytes from the start of a file the search for a frame header looks at.
 inline constexpr std::size_t kMpegSearchWindow = 4096;
+// How many bytes from a frame header on the analysis reads: the header and a Xing count.
+inline constexpr std::size_t kMpegHeaderSpan = 48;
 
 enum class ChannelMode : uint8_t { Stereo, JointStereo, DualChannel, Mono };
 enum class Emphasis : uint8_t { None, Microseconds50_15, Reserved, CcittJ17 };

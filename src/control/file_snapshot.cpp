@@ -20,6 +20,23 @@ platform::Bytes readUpTo(platform::File& file, uint64_t offset, uint64_t count) 
 
 uint64_t bytesToRead(uint64_t wanted, uint64_t length) { return std::min(wanted, length); }
 
+// Reads on until the start holds the first `end` bytes, or the whole file.
+void extendTo(platform::File& file, FileSnapshot& snapshot, uint64_t end) {
+  const uint64_t startEnd = bytesToRead(end, snapshot.length);
+  if (startEnd <= snapshot.start.size()) return;
+  const platform::Bytes rest = readUpTo(file, snapshot.start.size(), startEnd - snapshot.start.size());
+  snapshot.start.insert(snapshot.start.end(), rest.begin(), rest.end());
+}
+
+// The search for the first frame header looks at 4096 bytes after the tag. A header found,
+// with every byte the analysis reads from it, in fewer bytes than that is the one the whole
+// window gives: no position before it changes, so the rest need not be read.
+bool settlesTheSearch(std::span<const uint8_t> window) {
+  if (window.size() >= audio::kMpegSearchWindow) return true;
+  const std::optional<audio::MpegHeader> header = audio::findMpegHeader(window);
+  return header && header->offset + audio::kMpegHeaderSpan <= window.size();
+}
+
 // The last record-sized bytes; taken from the start when that already reached the end.
 platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
   if (snapshot.length < kTagV1Length) return {};
@@ -36,14 +53,11 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
   platform::File file(path, platform::OpenMode::Read);
   FileSnapshot snapshot;
   snapshot.length = file.lengthAtOpen();
-  // Twice the search window: the window after a tag of ordinary size comes with the same read.
-  snapshot.start = readUpTo(file, 0, bytesToRead(2 * audio::kMpegSearchWindow, snapshot.length));
+  snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
   snapshot.audioStart = tagv2::audioOffset(snapshot.start, snapshot.length);
-  const uint64_t wanted = std::max(tagv2::tagLength(snapshot.start), snapshot.audioStart + audio::kMpegSearchWindow);
-  const uint64_t startEnd = bytesToRead(wanted, snapshot.length);
-  if (startEnd > snapshot.start.size()) {
-    const platform::Bytes rest = readUpTo(file, snapshot.start.size(), startEnd - snapshot.start.size());
-    snapshot.start.insert(snapshot.start.end(), rest.begin(), rest.end());
+  extendTo(file, snapshot, tagv2::tagLength(snapshot.start));
+  if (!settlesTheSearch(std::span(snapshot.start).subspan(std::min<std::size_t>(snapshot.audioStart, snapshot.start.size())))) {
+    extendTo(file, snapshot, snapshot.audioStart + audio::kMpegSearchWindow);
   }
   snapshot.end = lastBytes(file, snapshot);
   file.close();

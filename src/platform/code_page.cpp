@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,9 +32,10 @@ int byteOf(char32_t cp) {
 }  // namespace
 
 std::string ansiToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) appendUtf8(out, codePointOf(static_cast<uint8_t>(c)));
+  // Text is mostly ASCII, which is the same in both: it is copied in runs.
+  const auto firstHigh = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  std::string out(bytes.begin(), firstHigh);
+  for (auto it = firstHigh; it != bytes.end(); ++it) appendUtf8(out, codePointOf(static_cast<uint8_t>(*it)));
   return out;
 }
 

@@ -41,6 +41,8 @@ TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
   TempDir dir;
   const Bytes longTag = tagV2({textFrame("TCOP", std::string(6000, 'c'))});
   const Bytes otherVersion = tag(Bytes(6000, 'c'), 2);
+  const Bytes shortTag = tagV2({textFrame("TIT2", "Title")});
+  const Bytes cutTag = tag(Bytes(audio::kMpegSearchWindow - 10 - 20, 0));  // 20 bytes of audio in the first read
   const std::size_t window = audio::kMpegSearchWindow;
   struct Case {
     const char* name;
@@ -50,8 +52,11 @@ TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
   };
   const Case cases[] = {
       {"short.mp3", mp3Audio(100), 100, 0},
-      // Without a tag, as after a short one, the first read takes two windows at once.
-      {"song.mp3", mp3Audio(10000), 2 * window, 0},
+      {"song.mp3", mp3Audio(10000), window, 0},
+      // A frame header with all the analysis reads of it inside the first read settles the
+      // search; one that the first read cuts does not.
+      {"settled.mp3", concat({shortTag, mp3Audio(10000)}), window, shortTag.size()},
+      {"cut.mp3", concat({cutTag, mp3Audio(10000)}), cutTag.size() + window, cutTag.size()},
       {"tagged.mp3", concat({longTag, mp3Audio(10000)}), longTag.size() + window, longTag.size()},
       {"short-after-tag.mp3", concat({longTag, mp3Audio(100)}), longTag.size() + 100, longTag.size()},
       {"version-2.mp3", concat({otherVersion, mp3Audio(10000)}), otherVersion.size() + window, otherVersion.size()},
