@@ -49,8 +49,6 @@ uint64_t File::copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint
   return fileSystem().copyRange(fd_, fromOffset, target.fd_, toOffset, count);
 }
 
-uint64_t File::length() { return fileSystem().length(fd_); }
-
 void File::truncate(uint64_t length) { fileSystem().truncate(fd_, length); }
 
 void File::flush() { fileSystem().flush(fd_); }

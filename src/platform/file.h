@@ -26,7 +26,6 @@ class File {
   std::vector<uint8_t> readZeroFilled(uint64_t offset, std::size_t count);
   void writeAt(uint64_t offset, std::span<const uint8_t> in);
   uint64_t copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count);
-  uint64_t length();
   uint64_t lengthAtOpen() const noexcept { return lengthAtOpen_; }
   void truncate(uint64_t length);
   void flush();

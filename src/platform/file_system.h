@@ -42,7 +42,6 @@ class FileSystem {
   // Copies count bytes between two open files without holding them in memory; returns
   // the number copied, fewer only when the source ends first.
   virtual uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) = 0;
-  virtual uint64_t length(int fd) = 0;
   // Cuts a file back to the given length (to undo a failed append). A file system that
   // cannot do it reports a path/file access error.
   virtual void truncate(int fd, uint64_t length);

@@ -93,12 +93,6 @@ class NativeFileSystem final : public FileSystem {
     return done;
   }
 
-  uint64_t length(int fd) override {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) raiseErrno("length");
-    return static_cast<uint64_t>(st.st_size);
-  }
-
   void truncate(int fd, uint64_t length) override {
     if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("truncate");
   }

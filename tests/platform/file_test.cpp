@@ -24,7 +24,7 @@ TEST(File, ReadsPastTheEndAsZero) {
   tagdeck::testing::writeFile(dir.file("a"), {1, 2, 3});
   File file(dir.file("a"), OpenMode::Read);
   EXPECT_EQ(file.readZeroFilled(1, 4), (Bytes{2, 3, 0, 0}));
-  EXPECT_EQ(file.length(), 3u);
+  EXPECT_EQ(file.lengthAtOpen(), 3u);
 }
 
 TEST(File, OpenErrorsCarryTheirNumbers) {
@@ -108,8 +108,9 @@ TEST(FaultyFileSystem, FailsTheChosenCallOnly) {
   tagdeck::testing::FaultyFileSystem faulty(2);
   ScopedFileSystem scope(faulty);
   File file(dir.file("a"), OpenMode::Read);
-  EXPECT_EQ(errorNumberOf([&] { file.length(); }), errDeviceIO);
-  EXPECT_EQ(file.length(), 1u);
+  Bytes byte(1);
+  EXPECT_EQ(errorNumberOf([&] { file.readAt(0, byte); }), errDeviceIO);
+  EXPECT_EQ(file.readAt(0, byte), 1u);
   EXPECT_EQ(faulty.calls(), 3);
 }
 

@@ -26,10 +26,6 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("copy");
     return native().copyRange(from, fromOffset, to, toOffset, count);
   }
-  uint64_t length(int fd) override {
-    before("length");
-    return native().length(fd);
-  }
   void truncate(int fd, uint64_t length) override {
     before("truncate");
     native().truncate(fd, length);
