@@ -80,15 +80,16 @@ namespace {
 // building a document; other text goes through the JSON library, which replaces what is
 // not UTF-8.
 void appendJsonString(std::string& out, std::string_view text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    out += jsonLine(OrderedJson(text));
-    return;
-  }
+  const std::size_t start = out.size();
   out += '"';
   std::size_t plainFrom = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.resize(start);
+      out += jsonLine(OrderedJson(text));
+      return;
+    }
     if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text, plainFrom, i - plainFrom);
     plainFrom = i + 1;
