@@ -111,17 +111,14 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void appendJsonValue(std::string& out, const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return appendJsonString(out, *text);
-  if (const auto* flag = std::get_if<bool>(&value)) {
-    out += *flag ? "true" : "false";
-    return;
-  }
-  if (const auto* small = std::get_if<int16_t>(&value)) {
-    out += std::to_string(*small);
-    return;
-  }
-  out += std::to_string(std::get<int32_t>(value));
+void appendJsonValue(std::string& out, const std::string& text) { appendJsonString(out, text); }
+
+void appendJsonValue(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+
+void appendJsonValue(std::string& out, int32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
 }
 
 }  // namespace
@@ -134,7 +131,7 @@ std::string fileRecordLine(const std::string& file, const RE3& control) {
     line += ",\"";
     line += property.name;
     line += "\":";
-    appendJsonValue(line, getProperty(control, property));
+    std::visit([&](auto member) { appendJsonValue(line, control.*member); }, propertyMember(property));
   }
   line += "}\n";
   return line;

@@ -106,7 +106,7 @@ class TAGDECK_API RE3 {
   // the tag as it is; with this set it replaces the tag and drops what it could not read.
   void setReplaceUnreadableTag(bool replace) noexcept;
 
-  const ControlDisplay& display() const noexcept;
+  const ControlDisplay& display() const;
   void resize(int32_t width, int32_t height);  // as a host would; the control snaps back
 
  private:

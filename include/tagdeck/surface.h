@@ -66,6 +66,9 @@ TAGDECK_API const MethodEntry* findMethod(std::string_view name);
 TAGDECK_API const MethodEntry* findMethod(int32_t dispid);
 
 TAGDECK_API Value getProperty(const RE3& control, const PropertyEntry& property);
+// Where a property lives in the control, for a host that reads many values without copies.
+using PropertyMember = std::variant<bool RE3::*, std::string RE3::*, int16_t RE3::*, int32_t RE3::*>;
+TAGDECK_API const PropertyMember& propertyMember(const PropertyEntry& property);
 // Stores the value; a value of another type raises error 13 (type mismatch).
 TAGDECK_API void putProperty(RE3& control, const PropertyEntry& property, const Value& value);
 // Calls a method with its arguments (a path for ReadRE3 and ReadWAV); error 5 on a wrong count.

@@ -24,7 +24,17 @@ namespace tagdeck {
 
 struct RE3::State {
   std::string fileName;  // of the last ReadRE3: the file a save or strip writes
-  ControlDisplay display = ControlDisplay::initial();
+  // Made when a host first looks at it or sizes it: most controls are never shown.
+  mutable std::optional<ControlDisplay> display;
+  std::optional<std::string> artistCaption;  // Label3's caption after a read
+
+  ControlDisplay& shownDisplay() const {
+    if (!display) {
+      display = ControlDisplay::initial();
+      if (artistCaption) display->label("Label3").caption = *artistCaption;
+    }
+    return *display;
+  }
   std::optional<RuntimeError> readFailure;
   std::string errorReason;
   SaveNotes saveNotes;
@@ -229,9 +239,9 @@ RE3::RE3() : state_(std::make_unique<State>()) {}
 
 RE3::~RE3() = default;
 
-const ControlDisplay& RE3::display() const noexcept { return state_->display; }
+const ControlDisplay& RE3::display() const { return state_->shownDisplay(); }
 
-void RE3::resize(int32_t width, int32_t height) { state_->display.resize(width, height); }
+void RE3::resize(int32_t width, int32_t height) { state_->shownDisplay().resize(width, height); }
 
 void RE3::ReadRE3(const std::string& FileName) {
   // The path may be one of this control's own texts, which the read empties.
@@ -254,7 +264,8 @@ void RE3::ReadRE3(const std::string& FileName) {
     TAGv1Exists = record.has_value();
     if (record) showTagV1(*this, *record);
   }
-  state_->display.label("Label3").caption = TAGv1Artist;
+  state_->artistCaption = TAGv1Artist;
+  if (state_->display) state_->display->label("Label3").caption = TAGv1Artist;
 }
 
 void RE3::SaveRE3() {

@@ -9,7 +9,7 @@ namespace tagdeck {
 namespace {
 
 // A property's place in the control; the alternative's index is its ValueType.
-using Member = std::variant<bool RE3::*, std::string RE3::*, int16_t RE3::*, int32_t RE3::*>;
+using Member = PropertyMember;
 
 struct PropertySlot {
   std::string_view name;
@@ -161,6 +161,8 @@ const PropertyEntry* findProperty(int32_t dispid) {
 const MethodEntry* findMethod(std::string_view name) { return findEntry(typeLibrary().methods, &MethodEntry::name, name); }
 
 const MethodEntry* findMethod(int32_t dispid) { return findEntry(typeLibrary().methods, &MethodEntry::dispid, dispid); }
+
+const PropertyMember& propertyMember(const PropertyEntry& property) { return slotOf(property).member; }
 
 Value getProperty(const RE3& control, const PropertyEntry& property) {
   return std::visit([&](auto member) -> Value { return control.*member; }, slotOf(property).member);
