@@ -1,6 +1,8 @@
 // The `tagdeck` command: parses the command line and hands over to one command.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -135,6 +137,11 @@ int main(int argc, char** argv) {
   try {
     const int status = action();
     tagdeck::cli::standardOutput().flush();
+    // Data that never reached its reader is a failure, however well the rest went.
+    if (!std::cout) {
+      std::cerr << "tagdeck: cannot write standard output: " << std::strerror(errno) << '\n';
+      return kFailure;
+    }
     return status;
   } catch (const tagdeck::cli::UsageError& error) {
     return usageError(error.what());
