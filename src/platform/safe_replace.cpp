@@ -95,8 +95,6 @@ std::string folderToFlush(const std::string& path) {
 
 }  // namespace
 
-std::string makeTempName(const std::string& path) { return TempNameRule(path).nextFree(); }
-
 RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   std::string target = fileSystem().resolveLink(path);
   PathInfo info = fileSystem().query(target);

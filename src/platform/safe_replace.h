@@ -8,10 +8,6 @@
 
 namespace tagdeck::platform {
 
-// A name beside path at which nothing exists yet: "song.mp3.new", or while that is taken
-// "HHMMSS-song.mp3" by the local time of day.
-std::string makeTempName(const std::string& path);
-
 // The file a rewrite replaces, open for reading.
 struct RewriteSource {
   std::string path;  // the file itself: a symbolic link is followed, and kept
@@ -26,7 +22,8 @@ struct RewriteSource {
 RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly);
 
 // A new file beside a target that takes the target's place in one step. It is created
-// exclusively under a free temporary name and gets the target's permission bits and group
+// exclusively under a free temporary name ("song.mp3.new", or while that is taken
+// "HHMMSS-song.mp3" by the local time of day) and gets the target's permission bits and group
 // on its descriptor; until the switch the target is untouched, and a replacement that
 // never switches removes its file.
 class TempReplacement {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "support/errors.h"
 #include "support/test_clock.h"
 #include "support/temp_dir.h"
@@ -58,13 +60,26 @@ TEST(SafeReplace, AReadOnlyFileIsRefusedUnlessTheRuleIsIgnored) {
             errFileNotFound);
 }
 
+// The name of the replacement a rewrite of path would create now.
+std::string replacementName(const std::string& path) {
+  RewriteSource source = openForRewrite(path, false);
+  return TempReplacement(source).path();
+}
+
 TEST(TempName, NamesAFreePathInTheSameFolder) {
   TempDir dir;
   TestClock clock(false);
-  EXPECT_EQ(makeTempName(dir.file("song.mp3")), dir.file("song.mp3.new"));
-  EXPECT_EQ(makeTempName("song.mp3"), "song.mp3.new");
+  writeFile(dir.file("song.mp3"), {1});
+  EXPECT_EQ(replacementName(dir.file("song.mp3")), dir.file("song.mp3.new"));
+  {
+    // A path without a folder gets a name without one.
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(replacementName("song.mp3"), "song.mp3.new");
+    std::filesystem::current_path(home);
+  }
   writeFile(dir.file("song.mp3.new"), {});
-  EXPECT_EQ(makeTempName(dir.file("song.mp3")), dir.file("142305-song.mp3"));
+  EXPECT_EQ(replacementName(dir.file("song.mp3")), dir.file("142305-song.mp3"));
 }
 
 }  // namespace
