@@ -1,10 +1,13 @@
 #include "properties.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace tagdeck::cli {
 
@@ -76,38 +79,51 @@ OrderedJson propertyObject(const RE3& control) {
 
 namespace {
 
+// Whether a character may stand in a JSON string as it is: printable ASCII but the quote
+// and the backslash.
+constexpr std::array<bool, 256> kPlainJsonCharacters = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+bool isPlainJson(char c) { return kPlainJsonCharacters[static_cast<unsigned char>(c)]; }
+
+void appendJsonEscape(std::string& out, char c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+      char escape[7];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += escape;
+  }
+}
+
 // A JSON string as jsonLine writes it. ASCII text, the usual case, is escaped here without
 // building a document; other text goes through the JSON library, which replaces what is
 // not UTF-8.
 void appendJsonString(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out += '"';
-  std::size_t plainFrom = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x80) {
+  for (std::size_t plainFrom = 0;;) {
+    const auto special = std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(plainFrom), text.end(), isPlainJson);
+    const auto at = static_cast<std::size_t>(special - text.begin());
+    out.append(text, plainFrom, at - plainFrom);
+    if (special == text.end()) break;
+    if (static_cast<unsigned char>(*special) >= 0x80) {
       out.resize(start);
       out += jsonLine(OrderedJson(text));
       return;
     }
-    if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plainFrom, i - plainFrom);
-    plainFrom = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        char escape[7];
-        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-        out += escape;
-    }
+    appendJsonEscape(out, *special);
+    plainFrom = at + 1;
   }
-  out.append(text, plainFrom);
   out += '"';
 }
 
@@ -127,11 +143,16 @@ std::string fileRecordLine(const std::string& file, const RE3& control) {
   std::string line = "{\"file\":";
   line.reserve(2048);
   appendJsonString(line, file);
-  for (const PropertyEntry& property : typeLibrary().properties) {
-    line += ",\"";
-    line += property.name;
-    line += "\":";
-    std::visit([&](auto member) { appendJsonValue(line, control.*member); }, propertyMember(property));
+  // The keys with their punctuation, made once.
+  static const std::vector<std::pair<std::string, PropertyMember>> kKeys = [] {
+    std::vector<std::pair<std::string, PropertyMember>> keys;
+    for (const PropertyEntry& property : typeLibrary().properties)
+      keys.emplace_back(",\"" + std::string(property.name) + "\":", propertyMember(property));
+    return keys;
+  }();
+  for (const auto& [key, member] : kKeys) {
+    line += key;
+    std::visit([&](auto held) { appendJsonValue(line, control.*held); }, member);
   }
   line += "}\n";
   return line;

@@ -1,5 +1,6 @@
 // `tagdeck scan`: MP3 and WAV files of folder trees on several threads, one record per file
 // in byte order of the paths.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -10,10 +11,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "commands.h"
@@ -25,23 +26,20 @@ namespace tagdeck::cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 enum class FileKind { Mp3, Wav, Other };
 
 // Extensions compare in any letter case of A-Z, whatever the locale.
-std::string lowerAsciiName(const fs::path& path) {
-  std::string name = path.filename().string();
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
+bool hasExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  const std::string_view tail = name.substr(name.size() - extension.size());
+  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char c, char lower) {
+    return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == lower;
+  });
 }
 
-FileKind kindOf(const fs::path& path) {
-  const std::string name = lowerAsciiName(path);
-  if (name.ends_with(".mp3")) return FileKind::Mp3;
-  if (name.ends_with(".wav")) return FileKind::Wav;
+FileKind kindOf(std::string_view path) {
+  if (hasExtension(path, ".mp3")) return FileKind::Mp3;
+  if (hasExtension(path, ".wav")) return FileKind::Wav;
   return FileKind::Other;
 }
 
@@ -50,26 +48,47 @@ struct Found {
   std::vector<std::string> errorLines;
 };
 
-// Links inside a tree are not followed, neither to folders nor to files.
-void walkFolder(const std::string& folder, Found& found) {
-  std::error_code error;
-  fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-  for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-    std::error_code ignored;
-    const fs::directory_entry& entry = *entries;
-    if (entry.is_symlink(ignored) || !entry.is_regular_file(ignored)) continue;
-    if (kindOf(entry.path()) != FileKind::Other) found.files.push_back(entry.path().string());
+std::string joined(const std::string& folder, const char* name) {
+  return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+// Links inside a tree are not followed, neither to folders nor to files; a folder that may
+// not be read is passed over. The entry types come from the folder listing itself, so a
+// tree of many files costs no query per file.
+void walkFolder(const std::string& top, Found& found) {
+  std::vector<std::string> folders{top};
+  while (!folders.empty()) {
+    const std::string folder = std::move(folders.back());
+    folders.pop_back();
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing) {
+      if (errno == EACCES) continue;
+      found.errorLines.push_back(errorLine(errPathFileAccess, standardDescription(errPathFileAccess), top));
+      return;
+    }
+    while (const dirent* entry = ::readdir(listing.get())) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      unsigned char type = entry->d_type;
+      std::string path = joined(folder, entry->d_name);
+      if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) continue;
+        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+      }
+      if (type == DT_DIR) folders.push_back(std::move(path));
+      else if (type == DT_REG && kindOf(name) != FileKind::Other) found.files.push_back(std::move(path));
+    }
   }
-  if (error) found.errorLines.push_back(errorLine(errPathFileAccess, standardDescription(errPathFileAccess), folder));
 }
 
 // A path given directly is followed when it is a link.
 void collect(const std::string& path, Found& found) {
-  std::error_code error;
-  fs::file_status status = fs::status(path, error);
-  if (fs::is_directory(status)) {
+  struct stat status {};
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) {
     walkFolder(path, found);
-  } else if (fs::is_regular_file(status)) {
+  } else if (exists && S_ISREG(status.st_mode)) {
     if (kindOf(path) != FileKind::Other) found.files.push_back(path);
   } else {
     found.errorLines.push_back(errorLine(errFileNotFound, standardDescription(errFileNotFound), path));

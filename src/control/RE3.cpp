@@ -53,7 +53,7 @@ struct FrameProperty {
   std::string RE3::*property;
 };
 
-// The order in which a read fetches the frames.
+// The frame behind each RE3v2 property, in the order a read fills them.
 constexpr std::array<FrameProperty, 12> kReadOrder{{
     {FrameId::Track, &RE3::TAGv2Track},
     {FrameId::Genre, &RE3::TAGv2Genre},
@@ -169,7 +169,8 @@ void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
   engine.read(snapshot.start);
   control.TAGv2Exists = engine.hasTag();
   if (!engine.hasTag()) return;
-  for (const auto& entry : kReadOrder) control.*entry.property = engine.value(entry.frame);
+  std::array<std::string, tagv2::kModelledFrameCount> values = engine.values();
+  for (const auto& entry : kReadOrder) control.*entry.property = std::move(values[tagv2::frameIndex(entry.frame)]);
 }
 
 void showTagV1(RE3& control, const control::TagV1Record& record) {

@@ -8,7 +8,7 @@ namespace tagdeck::tagv2 {
 namespace {
 
 // Codes by frame identifier, from FrameId::Track on.
-constexpr std::array<std::string_view, 12> kCodes = {
+constexpr std::array<std::string_view, kModelledFrameCount> kCodes = {
     "TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC",
 };
 
@@ -23,6 +23,12 @@ std::string_view frameCode(FrameId id) {
   const auto index = static_cast<int64_t>(id) - static_cast<int64_t>(FrameId::Track);
   if (index < 0 || index >= static_cast<int64_t>(kCodes.size())) return {};
   return kCodes[static_cast<std::size_t>(index)];
+}
+
+std::optional<FrameId> frameIdOf(std::string_view code) {
+  const auto found = std::find(kCodes.begin(), kCodes.end(), code);
+  if (found == kCodes.end()) return std::nullopt;
+  return static_cast<FrameId>(static_cast<int32_t>(FrameId::Track) + (found - kCodes.begin()));
 }
 
 FrameKind frameKindOf(std::string_view code) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tagdeck::tagv2 {
@@ -21,10 +23,17 @@ enum class FrameId : int32_t {
   EncodedBy,
 };
 
+inline constexpr std::size_t kModelledFrameCount = 12;
+
+// The position of a frame identifier among the modelled ones, from 0.
+constexpr std::size_t frameIndex(FrameId id) { return static_cast<std::size_t>(id) - static_cast<std::size_t>(FrameId::Track); }
+
 enum class FrameKind { Text, Url, Comment, Other };
 
 // The four-character code of a frame identifier; empty for any other number.
 std::string_view frameCode(FrameId id);
+// The identifier of a modelled frame code, compared exactly; none for any other code.
+std::optional<FrameId> frameIdOf(std::string_view code);
 // The kind of a frame code, compared exactly and case-sensitively.
 FrameKind frameKindOf(std::string_view code);
 

@@ -107,11 +107,20 @@ void TagEngine::read(Span fileStart) {
 }
 
 std::string TagEngine::value(FrameId id) const {
-  const std::string_view code = frameCode(id);
+  if (frameCode(id).empty()) return {};
+  return values()[frameIndex(id)];
+}
+
+std::array<std::string, kModelledFrameCount> TagEngine::values() const {
+  std::array<std::string, kModelledFrameCount> texts;
+  std::array<bool, kModelledFrameCount> taken{};
   for (const frames::FramePtr& frame : frames_) {
-    if (frame->code() == code) return frameText(*frame);
+    const std::optional<FrameId> id = frameIdOf(frame->code());
+    if (!id || taken[frameIndex(*id)]) continue;
+    taken[frameIndex(*id)] = true;
+    texts[frameIndex(*id)] = frameText(*frame);
   }
-  return {};
+  return texts;
 }
 
 void TagEngine::setValue(FrameId id, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,11 @@ class TagEngine {
   bool hasTag() const noexcept { return hasTag_; }
   const frames::FrameList& frames() const noexcept { return frames_; }
 
-  // The frame's text in UTF-8 (see frameText); empty without the frame.
+  // The frame's text in UTF-8 (see frameText); empty without the frame. Of several frames
+  // of one code, the first counts.
   std::string value(FrameId id) const;
+  // Every modelled frame's value, by frameIndex, from one pass over the frames.
+  std::array<std::string, kModelledFrameCount> values() const;
   // Sets the frame's text from UTF-8 (see setFrameText), adding the frame (after the
   // others) when there is none.
   void setValue(FrameId id, const std::string& text);
