@@ -21,4 +21,8 @@ TAGDECK_API HostHooks installHostHooks(HostHooks hooks);
 TAGDECK_API void setMousePointer(MousePointer pointer);
 TAGDECK_API void doEvents();
 
+// Removes the temporary files of the saves running in this process; their targets stay as
+// they were. Safe in a signal handler: a host that exits on a signal calls it first.
+TAGDECK_API void discardTemporaryFiles() noexcept;
+
 }  // namespace tagdeck

@@ -10,6 +10,7 @@
 #include "audio/wav_header.h"
 #include "control/display_texts.h"
 #include "control/file_snapshot.h"
+#include "control/save_file.h"
 #include "control/tag_v1.h"
 #include "control/wav_record.h"
 #include "platform/ascii_text.h"
@@ -184,12 +185,14 @@ void showTagV1(RE3& control, const control::TagV1Record& record) {
 
 // The busy pointer shows while the tag is rewritten, and the host gets one pass of its
 // event loop before the work starts. The write reports its failure, it never raises.
-std::optional<RuntimeError> writeTagV2(tagv2::TagEngine& engine, const std::string& path, bool replaceUnreadable) {
+// The busy pointer shows while the file is rewritten, which takes a while for a long one.
+control::SaveResult saveShowingBusy(const std::string& path, const tagv2::TagEngine& engine,
+                                    const control::TagV1Fields& record, bool replaceUnreadable) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  std::optional<RuntimeError> failure = engine.write(path, true, replaceUnreadable);
+  control::SaveResult result = control::saveFile(path, engine, record, replaceUnreadable);
   setMousePointer(MousePointer::Default);
-  return failure;
+  return result;
 }
 
 // The genre byte a save writes: TAGv1Genre's character when there is one, else the genre
@@ -278,17 +281,16 @@ void RE3::SaveRE3() {
   state_->saveNotes = SaveNotes{};
   tagv2::TagEngine engine;
   for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, this->*entry.property);
-  const auto tagFailure = writeTagV2(engine, path, state_->replaceUnreadableTag);
-  state_->saveNotes.droppedTagBytes = engine.droppedBytes();
-  if (tagFailure) raiseFailure("cannot replace " + path + ": " + causeOf(*tagFailure));
-
   const control::TagV1Fields record =
       control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
-  state_->saveNotes.lossyProperties = lossyProperties(*this, record);
-  const auto recordFailure = control::writeTagV1(path, record);
-  // Both writes fail with 10: the one event already raised reports them both.
-  if (recordFailure && !tagFailure) {
-    raiseFailure("cannot write the RE3v1 record of " + path + ": " + causeOf(*recordFailure));
+  const control::SaveResult result = saveShowingBusy(path, engine, record, state_->replaceUnreadableTag);
+  state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
+  if (!result.replaceFailure) state_->saveNotes.lossyProperties = lossyProperties(*this, record);
+  // Every failure of a save is error 10: one event reports the first.
+  if (const auto& failure = result.replaceFailure ? result.replaceFailure : result.tagFailure) {
+    raiseFailure("cannot replace " + path + ": " + causeOf(*failure));
+  } else if (result.recordFailure) {
+    raiseFailure("cannot write the RE3v1 record of " + path + ": " + causeOf(*result.recordFailure));
   }
 }
 

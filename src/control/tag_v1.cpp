@@ -1,13 +1,10 @@
 #include "control/tag_v1.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/ascii_text.h"
 #include "platform/bytes.h"
 #include "platform/code_page.h"
-#include "platform/failure.h"
-#include "platform/file.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::control {
@@ -18,10 +15,6 @@ constexpr std::size_t kMarkerLength = 3;
 bool isMarkerInAnyCase(std::span<const uint8_t> marker) {
   return marker.size() >= kMarkerLength &&
          platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(marker.data()), kMarkerLength), "tag");
-}
-
-bool isExactMarker(std::span<const uint8_t> marker) {
-  return marker.size() >= kMarkerLength && marker[0] == 'T' && marker[1] == 'A' && marker[2] == 'G';
 }
 
 // The field at [offset, offset + width), up to its first NUL (other programs pad with NULs),
@@ -45,40 +38,6 @@ bool putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, 
   }
   offset += width;
   return bytes.lostAnyIn(width);
-}
-
-// Puts the record at the end of the file; on failure the file is cut back to its old length,
-// so no partial record is left behind.
-void appendRecord(platform::File& file, uint64_t length, std::span<const uint8_t> record) {
-  try {
-    file.writeAt(length, record);
-  } catch (...) {
-    try {
-      file.truncate(length);
-    } catch (const std::exception&) {
-      // The write error is the one to report.
-    }
-    throw;
-  }
-}
-
-void writeRecord(const std::string& path, const TagV1Fields& fields) {
-  platform::File file(path, platform::OpenMode::ReadWrite);
-  const uint64_t length = file.lengthAtOpen();
-  if (length < kTagV1Length) raise(errInvalidCall, "WriteTagV1");
-  uint64_t recordStart = length - kTagV1Length;
-  auto marker = file.readZeroFilled(recordStart, kMarkerLength);
-
-  platform::Bytes record{'T', 'A', 'G'};
-  record.insert(record.end(), fields.bytes.begin(), fields.bytes.end());
-  if (isExactMarker(marker)) {
-    file.writeAt(recordStart + kMarkerLength, fields.bytes);
-  } else if (isMarkerInAnyCase(marker)) {
-    file.writeAt(recordStart, record);
-  } else {
-    appendRecord(file, length, record);
-  }
-  file.close();
 }
 
 }  // namespace
@@ -119,8 +78,14 @@ TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std
   return fields;
 }
 
-std::optional<RuntimeError> writeTagV1(const std::string& path, const TagV1Fields& fields) {
-  return platform::failureOf([&] { writeRecord(path, fields); });
+bool beginsWithRecordMarker(std::span<const uint8_t> bytes) { return isMarkerInAnyCase(bytes); }
+
+platform::Bytes recordBytes(const TagV1Fields& fields) {
+  platform::Bytes record(kTagV1Length);
+  const std::string_view marker = "TAG";
+  std::copy(marker.begin(), marker.end(), record.begin());
+  std::copy(fields.bytes.begin(), fields.bytes.end(), record.begin() + kMarkerLength);
+  return record;
 }
 
 }  // namespace tagdeck::control

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tagdeck/error.h"
+#include "platform/bytes.h"
 
 namespace tagdeck::control {
 
@@ -48,9 +48,10 @@ struct TagV1Fields {
 TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std::string_view album,
                             std::string_view year, std::string_view comment, uint8_t genre);
 
-// Writes the record into a file: over the one that is there, or appended to a file without
-// one. Never raises: returns what went wrong, if anything. A failed append leaves the file
-// as it was.
-[[nodiscard]] std::optional<RuntimeError> writeTagV1(const std::string& path, const TagV1Fields& fields);
+// Whether bytes begin with the record's marker, "tag" in any letter case: a record is there.
+bool beginsWithRecordMarker(std::span<const uint8_t> bytes);
+
+// The record as written: "TAG", then the body.
+platform::Bytes recordBytes(const TagV1Fields& fields);
 
 }  // namespace tagdeck::control

@@ -49,13 +49,14 @@ uint64_t File::copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint
   return fileSystem().copyRange(fd_, fromOffset, target.fd_, toOffset, count);
 }
 
-void File::truncate(uint64_t length) { fileSystem().truncate(fd_, length); }
 
 void File::flush() { fileSystem().flush(fd_); }
 
 void File::setMode(uint32_t permissions) { fileSystem().setMode(fd_, permissions); }
 
 void File::setGroup(uint32_t group) { fileSystem().setGroup(fd_, group); }
+
+bool File::isAt(const std::string& path) const { return fileSystem().isFileAt(fd_, path); }
 
 void File::close() {
   if (fd_ < 0) return;

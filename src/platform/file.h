@@ -27,10 +27,11 @@ class File {
   void writeAt(uint64_t offset, std::span<const uint8_t> in);
   uint64_t copyTo(File& target, uint64_t fromOffset, uint64_t toOffset, uint64_t count);
   uint64_t lengthAtOpen() const noexcept { return lengthAtOpen_; }
-  void truncate(uint64_t length);
   void flush();
   void setMode(uint32_t permissions);
   void setGroup(uint32_t group);
+  // Whether the path (a link not followed) names this very file.
+  bool isAt(const std::string& path) const;
   void close();
   bool isOpen() const noexcept { return fd_ >= 0; }
 

@@ -40,11 +40,9 @@ class FileSystem {
   virtual std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) = 0;
   virtual void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) = 0;
   // Copies count bytes between two open files without holding them in memory; returns
-  // the number copied, fewer only when the source ends first.
+  // the number copied, fewer only when the source ends first. Holes of a sparse source
+  // stay holes.
   virtual uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) = 0;
-  // Cuts a file back to the given length (to undo a failed append). A file system that
-  // cannot do it reports a path/file access error.
-  virtual void truncate(int fd, uint64_t length);
   virtual void flush(int fd) = 0;
   virtual void close(int fd) = 0;
   // The permission bits (0777 and the set-id bits) of an open file, whatever the umask was.
@@ -52,7 +50,8 @@ class FileSystem {
   virtual void setGroup(int fd, uint32_t group) = 0;
 
   virtual PathInfo query(const std::string& path) = 0;
-  virtual void setPermissions(const std::string& path, uint32_t permissions) = 0;
+  // Whether the path itself (a link is not followed) names the file open as fd.
+  virtual bool isFileAt(int fd, const std::string& path) = 0;
   virtual void remove(const std::string& path) = 0;
   virtual void rename(const std::string& from, const std::string& to) = 0;
   virtual void flushFolder(const std::string& folder) = 0;

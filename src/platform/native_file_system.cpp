@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -37,6 +38,28 @@ int openFlags(OpenMode mode) {
     case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+void reachLength(int fd, uint64_t length) {
+  struct stat target {};
+  if (::fstat(fd, &target) != 0) raiseErrno("copy");
+  if (static_cast<uint64_t>(target.st_size) >= length) return;
+  if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("copy");
+}
+
+// A stretch of a file that holds data, as far as the file system tells; one that cannot
+// tell has no holes.
+struct DataRun {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+};
+
+DataRun nextData(int fd, uint64_t from, uint64_t limit) {
+  const off_t data = ::lseek(fd, static_cast<off_t>(from), SEEK_DATA);
+  if (data < 0) return errno == ENXIO ? DataRun{limit, limit} : DataRun{from, limit};
+  const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+  const uint64_t end = hole < 0 ? limit : std::min(static_cast<uint64_t>(hole), limit);
+  return {std::min(static_cast<uint64_t>(data), limit), end};
 }
 
 class NativeFileSystem final : public FileSystem {
@@ -80,21 +103,20 @@ class NativeFileSystem final : public FileSystem {
   }
 
   uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) override {
-    uint64_t done = 0;
-    while (done < count) {
-      auto inOff = static_cast<loff_t>(fromOffset + done);
-      auto outOff = static_cast<loff_t>(toOffset + done);
-      std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(count - done, 1u << 30));
-      auto n = retryOnInterrupt([&] { return ::copy_file_range(from, &inOff, to, &outOff, want, 0); });
-      if (n < 0) return done + copyInChunks(from, fromOffset + done, to, toOffset + done, count - done);
-      if (n == 0) break;
-      done += static_cast<uint64_t>(n);
+    struct stat source {};
+    if (::fstat(from, &source) != 0) raiseErrno("copy");
+    const uint64_t sourceEnd = std::min(fromOffset + count, static_cast<uint64_t>(std::max<off_t>(source.st_size, 0)));
+    if (sourceEnd <= fromOffset) return 0;
+    // The target reaches its full length first, so the holes skipped below stay holes.
+    reachLength(to, toOffset + (sourceEnd - fromOffset));
+    for (uint64_t position = fromOffset; position < sourceEnd;) {
+      const DataRun run = nextData(from, position, sourceEnd);
+      if (run.begin >= run.end) break;
+      const uint64_t copied = copyData(from, run.begin, to, toOffset + (run.begin - fromOffset), run.end - run.begin);
+      if (copied < run.end - run.begin) return run.begin - fromOffset + copied;  // the source shrank
+      position = run.end;
     }
-    return done;
-  }
-
-  void truncate(int fd, uint64_t length) override {
-    if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("truncate");
+    return sourceEnd - fromOffset;
   }
 
   void flush(int fd) override {
@@ -127,8 +149,12 @@ class NativeFileSystem final : public FileSystem {
     return info;
   }
 
-  void setPermissions(const std::string& path, uint32_t permissions) override {
-    if (::chmod(path.c_str(), permissions) != 0) raiseErrno("setPermissions");
+  bool isFileAt(int fd, const std::string& path) override {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0) raiseErrno("isFileAt");
+    if (::lstat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
   }
 
   void remove(const std::string& path) override {
@@ -157,6 +183,21 @@ class NativeFileSystem final : public FileSystem {
   }
 
  private:
+  // The kernel copies when it can; a file system that cannot gets the bytes through memory.
+  uint64_t copyData(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+      auto inOff = static_cast<loff_t>(fromOffset + done);
+      auto outOff = static_cast<loff_t>(toOffset + done);
+      std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(count - done, 1u << 30));
+      auto n = retryOnInterrupt([&] { return ::copy_file_range(from, &inOff, to, &outOff, want, 0); });
+      if (n < 0) return done + copyInChunks(from, fromOffset + done, to, toOffset + done, count - done);
+      if (n == 0) break;
+      done += static_cast<uint64_t>(n);
+    }
+    return done;
+  }
+
   uint64_t copyInChunks(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) {
     std::vector<uint8_t> chunk(static_cast<std::size_t>(std::min<uint64_t>(count, kCopyChunk)));
     uint64_t done = 0;
@@ -174,8 +215,6 @@ class NativeFileSystem final : public FileSystem {
 std::atomic<FileSystem*> current{nullptr};
 
 }  // namespace
-
-void FileSystem::truncate(int, uint64_t) { throw RuntimeError(errPathFileAccess, "truncate"); }
 
 int32_t errorNumberFromErrno(int error) {
   switch (error) {

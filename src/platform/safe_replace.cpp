@@ -2,95 +2,83 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
-#include <cstdio>
-#include <thread>
+#include <climits>
+#include <random>
+#include <system_error>
 
-#include "platform/clock.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::platform {
 namespace {
-
-// How long a taken time-stamped name is retried while the clock stays on the same second.
-constexpr int kClockWaits = 150;
-constexpr auto kClockWait = std::chrono::milliseconds(10);
 
 // Set-user-ID, set-group-ID and sticky bits are never passed on to a new file.
 constexpr uint32_t kCarriedPermissions = 0777;
 // Until it gets the target's bits, nobody but the owner may open the new file.
 constexpr uint32_t kCreationPermissions = 0600;
 
-// Anything at the path (a file, a folder, even a dangling link) makes a name unusable.
-bool isTaken(const std::string& path) {
-  PathInfo info = fileSystem().query(path);
-  return info.exists || info.link;
+// Hidden, and never ending in an audio extension, so a folder scan passes it over.
+constexpr std::string_view kTempPrefix = ".";
+constexpr std::string_view kTempMark = ".tagdeck-";
+constexpr std::size_t kRandomLetters = 6;
+constexpr int kNameTries = 100;
+
+std::string randomLetters(std::size_t count) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}() ^
+                                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string letters(count, ' ');
+  for (char& letter : letters) letter = kLetters[pick(generator)];
+  return letters;
 }
 
-std::string timePicture(const TimeOfDay& time) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d%02d%02d-", time.hours, time.minutes, time.seconds);
-  return text;
+// The name cut to at most `length` bytes, never inside a UTF-8 character.
+std::string_view shortened(std::string_view name, std::size_t length) {
+  if (name.size() <= length) return name;
+  while (length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80) --length;
+  return name.substr(0, length);
 }
 
-// The temporary names for one path, in the order they are tried.
-class TempNameRule {
- public:
-  explicit TempNameRule(const std::string& path) : folder_(folderPart(path)), name_(fileNamePart(path)) {}
+std::string tempNameFor(const std::string& target) {
+  const std::size_t room = NAME_MAX - kTempPrefix.size() - kTempMark.size() - kRandomLetters;
+  return folderPart(target) + std::string(kTempPrefix) + std::string(shortened(fileNamePart(target), room)) +
+         std::string(kTempMark) + randomLetters(kRandomLetters);
+}
 
-  std::string nextFree() {
-    std::string candidate = next();
-    while (isTaken(candidate)) candidate = next();
-    return candidate;
-  }
+bool isNameTaken(const RuntimeError& error) { return error.systemError() == std::errc::file_exists; }
 
- private:
-  std::string next() {
-    if (!triedNew_) {
-      triedNew_ = true;
-      return folder_ + name_ + ".new";
-    }
-    std::string candidate = stamped();
-    // Within one second every try gives the same name: wait for the clock, but not forever.
-    for (int waits = 0; candidate == lastStamped_; ++waits) {
-      if (waits == kClockWaits) raise(errPathFileAccess, "MakeTempName");
-      std::this_thread::sleep_for(kClockWait);
-      candidate = stamped();
-    }
-    lastStamped_ = candidate;
-    return candidate;
-  }
+}  // namespace
 
-  std::string stamped() const { return folder_ + timePicture(localTimeOfDay()) + name_; }
-
-  std::string folder_;
-  std::string name_;
-  bool triedNew_ = false;
-  std::string lastStamped_;
-};
-
-struct CreatedFile {
-  std::string path;
-  File file;
-};
-
-CreatedFile createBeside(const std::string& target) {
-  TempNameRule rule(target);
-  for (;;) {
-    std::string candidate = rule.nextFree();
+TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& target) {
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string candidate = tempNameFor(target);
     try {
       File file(candidate, OpenMode::CreateNew, kCreationPermissions);
       return {std::move(candidate), std::move(file)};
-    } catch (const RuntimeError&) {
-      // Taken between the test and the creation: the rule moves on.
-      if (!isTaken(candidate)) throw;
+    } catch (const RuntimeError& error) {
+      if (!isNameTaken(error)) throw;
     }
   }
+  throw RuntimeError(errPathFileAccess, "MakeTempName", std::make_error_code(std::errc::file_exists));
 }
+
+namespace {
 
 std::string folderToFlush(const std::string& path) {
   std::string folder = folderPart(path);
   return folder.empty() ? std::string(".") : folder;
+}
+
+template <typename Step>
+void afterTheSwitch(Step step) noexcept {
+  try {
+    step();
+  } catch (...) {
+    // The switch is done: the path names the whole new file either way.
+  }
 }
 
 }  // namespace
@@ -101,19 +89,17 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   if (!info.regular) raise(errFileNotFound, "OpenForRewrite");
   if ((info.permissions & S_IWUSR) == 0) {
     if (!ignoreReadOnly) raise(errPermissionDenied, "OpenForRewrite");
-    // The replacement carries the write bit just set, as the reset file would have.
     info.permissions |= S_IWUSR;
-    fileSystem().setPermissions(target, info.permissions);
   }
   File file(target, OpenMode::Read);
   const uint64_t length = file.lengthAtOpen();
   return RewriteSource{std::move(target), info.permissions, info.group, std::move(file), length};
 }
 
-TempReplacement::TempReplacement(const RewriteSource& target) : target_(target.path) {
-  CreatedFile created = createBeside(target_);
-  path_ = std::move(created.path);
-  file_ = std::move(created.file);
+TempReplacement::TempReplacement(const RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
+
+TempReplacement::TempReplacement(const RewriteSource& target, CreatedFile created)
+    : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)), note_(path_) {
   try {
     // The creation mode passed through the umask; the replacement carries the bits as they were.
     file_.setMode(target.permissions & kCarriedPermissions);
@@ -143,6 +129,7 @@ void TempReplacement::discard() noexcept {
   } catch (...) {
     // Nothing more can be done for it; the target is untouched either way.
   }
+  note_.release();
 }
 
 TempReplacement::~TempReplacement() {
@@ -151,26 +138,37 @@ TempReplacement::~TempReplacement() {
 
 void TempReplacement::switchOver() {
   file_.flush();
-  file_.close();
+  // In a folder others may write, the name could have been given to another file since.
+  if (!file_.isAt(path_)) raise(errPathFileAccess, "SwitchOver");
+  note_.release();
   renameInFolder(path_, fileNamePart(target_));
   switched_ = true;
-  try {
-    fileSystem().flushFolder(folderToFlush(target_));
-  } catch (const RuntimeError&) {
-    // The switch is done: the path names the whole new file either way.
+  afterTheSwitch([&] { file_.close(); });
+  afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
+}
+
+uint64_t joinedLength(const RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom) {
+  if (keepFrom > source.length) raise(errOverflow, "RewriteWithPrefix");
+  return prefix.size() + (source.length - keepFrom);
+}
+
+void replaceContent(RewriteSource& source, const NewContent& content) {
+  const uint64_t joined = joinedLength(source, content.prefix, content.keepFrom);
+  if (content.length > joined) raise(errOverflow, "ReplaceContent");
+  TempReplacement replacement(source);
+  const auto prefix = content.prefix.first(static_cast<std::size_t>(std::min<uint64_t>(content.prefix.size(), content.length)));
+  if (!prefix.empty()) replacement.file().writeAt(0, prefix);
+  const uint64_t count = content.length - prefix.size();
+  if (count > 0 && source.file.copyTo(replacement.file(), content.keepFrom, prefix.size(), count) != count) {
+    raise(errDeviceIO, "RewriteWithPrefix");  // the file shrank while it was copied
   }
+  if (!content.suffix.empty()) replacement.file().writeAt(content.length, content.suffix);
+  source.file.close();
+  replacement.switchOver();
 }
 
 void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom) {
-  if (keepFrom > source.length) raise(errOverflow, "RewriteWithPrefix");
-  TempReplacement replacement(source);
-  if (!prefix.empty()) replacement.file().writeAt(0, prefix);
-  const uint64_t count = source.length - keepFrom;
-  if (count > 0 && source.file.copyTo(replacement.file(), keepFrom, prefix.size(), count) != count) {
-    raise(errDeviceIO, "RewriteWithPrefix");  // the file shrank while it was copied
-  }
-  source.file.close();
-  replacement.switchOver();
+  replaceContent(source, {prefix, keepFrom, joinedLength(source, prefix, keepFrom), {}});
 }
 
 }  // namespace tagdeck::platform

@@ -5,27 +5,29 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/temporary_files.h"
 
 namespace tagdeck::platform {
 
 // The file a rewrite replaces, open for reading.
 struct RewriteSource {
   std::string path;  // the file itself: a symbolic link is followed, and kept
-  uint32_t permissions = 0;
+  uint32_t permissions = 0;  // the replacement's
   uint32_t group = 0;
   File file;
   uint64_t length = 0;
 };
 
 // Follows a link, requires an existing regular file (error 53), applies the read-only rule
-// (error 70 unless ignoreReadOnly, which gives the owner write permission) and opens it.
+// (error 70 unless ignoreReadOnly: then the replacement gets the owner's write permission,
+// as a file whose attribute was reset) and opens it. The file itself is not changed.
 RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly);
 
 // A new file beside a target that takes the target's place in one step. It is created
-// exclusively under a free temporary name ("song.mp3.new", or while that is taken
-// "HHMMSS-song.mp3" by the local time of day) and gets the target's permission bits and group
-// on its descriptor; until the switch the target is untouched, and a replacement that
-// never switches removes its file.
+// exclusively under a hidden temporary name (".song.mp3.tagdeck-Xk3f9Q", the target's name
+// shortened to fit the system's limit) and gets the target's permission bits and group on
+// its descriptor; until the switch the target is untouched, and a replacement that never
+// switches removes its file, on a signal too (discardTemporaryFiles).
 class TempReplacement {
  public:
   explicit TempReplacement(const RewriteSource& target);
@@ -36,23 +38,46 @@ class TempReplacement {
   File& file() noexcept { return file_; }
   const std::string& path() const noexcept { return path_; }
 
-  // Flushes the new content to disk, closes it and renames it over the target. The folder
-  // is flushed afterwards; a failure of that flush is not raised, since the path already
-  // names the whole new file and the old content is gone.
+  // Flushes the new content to disk and, when its name still holds this very file,
+  // renames it over the target. What fails after the rename (the close, the folder flush)
+  // is not raised: the path already names the whole new file.
   void switchOver();
 
  private:
+  struct CreatedFile {
+    std::string path;
+    File file;
+  };
+  static CreatedFile createBeside(const std::string& target);
+  TempReplacement(const RewriteSource& target, CreatedFile created);
+
   void keepGroup(uint32_t group);
   void discard() noexcept;
 
   std::string target_;
   std::string path_;
   File file_;
+  TemporaryFileNote note_;
   bool switched_ = false;
 };
 
-// Replaces the source file by prefix followed by the source's bytes from keepFrom to its
-// end, copied in bounded pieces so memory does not grow with the file.
+// What a replacement holds: prefix, then the source's bytes from keepFrom on, the two cut
+// to `length` bytes together, then suffix.
+struct NewContent {
+  std::span<const uint8_t> prefix;
+  uint64_t keepFrom = 0;
+  uint64_t length = 0;
+  std::span<const uint8_t> suffix;
+};
+
+// The length of prefix and the source's bytes from keepFrom on, uncut.
+uint64_t joinedLength(const RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom);
+
+// Replaces the source file by the new content in one step. The source's bytes are copied
+// in bounded pieces, so memory does not grow with the file.
+void replaceContent(RewriteSource& source, const NewContent& content);
+
+// Replaces the source file by prefix followed by the source's bytes from keepFrom to its end.
 void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom);
 
 }  // namespace tagdeck::platform

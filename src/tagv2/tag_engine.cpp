@@ -50,9 +50,9 @@ OldTag readOldTag(platform::RewriteSource& source, const TagHeader& header, uint
   return old;
 }
 
-[[noreturn]] void refuseToDrop(uint64_t bytes) {
-  throw RuntimeError(errPathFileAccess, "writetag",
-                     "its RE3v2 tag cannot be read to its end (" + std::to_string(bytes) + " bytes would be lost)");
+RuntimeError refusalToDrop(uint64_t bytes) {
+  return RuntimeError(errPathFileAccess, "writetag",
+                      "its RE3v2 tag cannot be read to its end (" + std::to_string(bytes) + " bytes would be lost)");
 }
 
 // The old tag's stored frame in the same place (the n-th of the same code), when it holds
@@ -138,31 +138,50 @@ void TagEngine::setValue(FrameId id, const std::string& text) {
   frames_.add(std::move(frame));
 }
 
+NewTagStart TagEngine::newStart(platform::RewriteSource& source, bool replaceUnreadable) const {
+  NewTagStart start;
+  const TagHeader header = parseTagHeader(source.file.readZeroFilled(0, kTagHeaderLength));
+  uint64_t tagEnd = 0;
+  start.failure = platform::failureOf([&] { tagEnd = audioStart(header, source.length); });
+  if (start.failure) return start;
+  const OldTag old = readOldTag(source, header, tagEnd);
+  if (old.unreadable > 0 && !replaceUnreadable) {
+    start.failure = refusalToDrop(old.unreadable);
+    return start;
+  }
+  start.failure = platform::failureOf([&] { start.tag = tagCarrying(old.contents); });
+  if (start.failure) return start;
+  start.replaces = tagEnd;
+  start.droppedBytes = old.unreadable;
+  return start;
+}
+
+Bytes TagEngine::tagCarrying(const TagContents& old) const {
+  std::vector<Bytes> written;
+  written.reserve(static_cast<std::size_t>(frames_.count()));
+  std::vector<Span> parts;
+  std::map<std::string, int> newOfCode;
+  for (const frames::FramePtr& frame : frames_) {
+    if (const std::optional<Span> kept = unchangedStored(old, *frame, newOfCode[frame->code()]++)) {
+      parts.push_back(*kept);
+    } else {
+      parts.push_back(written.emplace_back(frameBytes(*frame)));
+    }
+  }
+  const std::vector<Span> carried = framesToCarry(old, std::move(newOfCode));
+  parts.insert(parts.end(), carried.begin(), carried.end());
+  return buildTag(parts);
+}
+
 std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignoreReadOnly, bool replaceUnreadable) {
   droppedBytes_ = 0;
   return platform::failureOf([&] {
     platform::RewriteSource source = platform::openForRewrite(path, ignoreReadOnly);
-    const TagHeader header = parseTagHeader(source.file.readZeroFilled(0, kTagHeaderLength));
-    const uint64_t tagEnd = audioStart(header, source.length);
-    const OldTag old = readOldTag(source, header, tagEnd);
-    if (old.unreadable > 0 && !replaceUnreadable) refuseToDrop(old.unreadable);
-
-    std::vector<Bytes> written;
-    written.reserve(static_cast<std::size_t>(frames_.count()));
-    std::vector<Span> parts;
-    std::map<std::string, int> newOfCode;
-    for (const frames::FramePtr& frame : frames_) {
-      if (const std::optional<Span> kept = unchangedStored(old.contents, *frame, newOfCode[frame->code()]++)) {
-        parts.push_back(*kept);
-      } else {
-        parts.push_back(written.emplace_back(frameBytes(*frame)));
-      }
-    }
-    const std::vector<Span> carried = framesToCarry(old.contents, std::move(newOfCode));
-    parts.insert(parts.end(), carried.begin(), carried.end());
-    platform::rewriteWithPrefix(source, buildTag(parts), tagEnd);
+    const NewTagStart start = newStart(source, replaceUnreadable);
+    if (start.failure) throw *start.failure;
+    platform::rewriteWithPrefix(source, start.tag, start.replaces);
     hasTag_ = true;
-    droppedBytes_ = old.unreadable;
+    droppedBytes_ = start.droppedBytes;
   });
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "frames/frame_list.h"
+#include "platform/safe_replace.h"
 #include "tagdeck/error.h"
 #include "tagv2/frame_ids.h"
+#include "tagv2/tag_walk.h"
 
 namespace tagdeck::tagv2 {
 
@@ -21,6 +23,17 @@ std::size_t tagLength(std::span<const uint8_t> fileStart);
 // Where a file's audio starts: after the tag it begins with (of any version) when the tag
 // ends inside the file, else at 0.
 uint64_t audioOffset(std::span<const uint8_t> fileStart, uint64_t fileLength);
+
+// The start of a file's replacement: the new tag in place of the file's first `replaces`
+// bytes. When the tag cannot be made for a reason of its content (the old tag runs past the
+// end of the file or cannot be read to its end, a value is too long), `failure` says why
+// and the replacement keeps the old bytes: no tag, nothing replaced.
+struct NewTagStart {
+  Bytes tag;
+  uint64_t replaces = 0;
+  uint64_t droppedBytes = 0;  // of the old tag, which could not be read
+  std::optional<RuntimeError> failure;
+};
 
 // The RE3v2.3 tag of one file: its modelled frames, read from the file's first bytes,
 // written to and stripped from the file. Writing and stripping never raise: they return
@@ -52,12 +65,17 @@ class TagEngine {
   // not be read is dropped (droppedBytes()).
   [[nodiscard]] std::optional<RuntimeError> write(const std::string& path, bool ignoreReadOnly,
                                                   bool replaceUnreadable = false);
+  // The tag that takes the place of the old one of the file open in source, built as write()
+  // builds it. Raises only when the file cannot be read.
+  NewTagStart newStart(platform::RewriteSource& source, bool replaceUnreadable) const;
   // Bytes of the old tag the last write dropped.
   uint64_t droppedBytes() const noexcept { return droppedBytes_; }
   // Replaces the file by its audio without the tag; a file without a tag is left alone.
   [[nodiscard]] std::optional<RuntimeError> strip(const std::string& path, bool ignoreReadOnly);
 
  private:
+  Bytes tagCarrying(const TagContents& old) const;
+
   frames::FrameList frames_;
   bool hasTag_ = false;
   uint64_t droppedBytes_ = 0;

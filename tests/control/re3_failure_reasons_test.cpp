@@ -96,8 +96,7 @@ TEST(RE3ErrorReason, NamesTheFileAndTheSystemsReasonWhileTheEventRuns) {
       {"a failed switch", save, FailingCall("rename", EIO), "cannot replace " + path + ": Input/output error"},
       {"a failed switch of a strip", strip, FailingCall("rename", EIO),
        "cannot replace " + path + ": Input/output error"},
-      {"a record that cannot be written", save, FailingCall("open", EACCES, platform::OpenMode::ReadWrite),
-       "cannot write the RE3v1 record of " + path + ": Permission denied"},
+      {"a failed flush", save, FailingCall("flush", EIO), "cannot replace " + path + ": Input/output error"},
       {"a read-only folder", save, std::nullopt, "cannot replace " + path + ": Permission denied"},
   };
   for (const Case& c : cases) {

@@ -535,19 +535,20 @@ TEST(RE3Save, ATextTheCodePageLacksIsSavedWithQuestionMarksAndNamedInTheNotes) {
   }
 }
 
-TEST(RE3Save, EachFailingWriteIsReportedOnceAndBothTogetherOnce) {
+TEST(RE3Save, EveryFailureOfASaveIsReportedOnce) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("folder.mp3"));
   writeFile(dir.file("song.mp3"), mp3Audio(1000));
+  writeFile(dir.file("short.mp3"), concat({tagHeader(90), Bytes(20, 0)}));
   struct Case {
     const char* name;
     std::string file;
     std::optional<platform::OpenMode> refused;
   };
   const Case cases[] = {
-      {"both writes fail", dir.file("folder.mp3"), std::nullopt},
-      {"the record write fails", dir.file("song.mp3"), platform::OpenMode::ReadWrite},
-      {"the tag write fails", dir.file("song.mp3"), platform::OpenMode::CreateNew},
+      {"no file to replace", dir.file("folder.mp3"), std::nullopt},
+      {"no replacement can be made", dir.file("song.mp3"), platform::OpenMode::CreateNew},
+      {"neither the tag nor a record can be written", dir.file("short.mp3"), std::nullopt},
   };
   for (const auto& c : cases) {
     RE3 control;

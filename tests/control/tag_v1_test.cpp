@@ -35,12 +35,6 @@ Bytes plainRecord(const std::string& marker = "TAG") {
                 field("Comment", 30), 17);
 }
 
-Bytes audio(std::size_t size) {
-  Bytes bytes(size, 0);
-  bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x64;
-  for (std::size_t i = 4; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
-  return bytes;
-}
 
 TEST(TagV1Parse, FindsTheMarkerInAnyLetterCase) {
   for (const char* marker : {"TAG", "tag", "Tag", "tAG"}) {
@@ -107,96 +101,6 @@ TEST(TagV1Fields, FlagsATextWhoseWrittenPartLostACharacter) {
     const auto& t = c.texts;
     EXPECT_EQ(makeTagV1Fields(t[0], t[1], t[2], t[3], t[4], 0).lossy, c.lossy) << c.name;
   }
-}
-
-class WriteTagV1Test : public ::testing::Test {
- protected:
-  TempDir dir;
-  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
-  Bytes newRecord() const { return concat({bytesOf("TAG"), Bytes(fields.bytes.begin(), fields.bytes.end())}); }
-};
-
-TEST_F(WriteTagV1Test, ReplacesAnExistingRecordWithoutChangingTheLength) {
-  for (const char* marker : {"TAG", "tag"}) {
-    std::string path = dir.file(std::string("song-") + marker + ".mp3");
-    writeFile(path, concat({audio(500), plainRecord(marker)}));
-    EXPECT_EQ(writeTagV1(path, fields), std::nullopt) << marker;
-    EXPECT_EQ(readFile(path), concat({audio(500), newRecord()})) << marker;
-  }
-}
-
-TEST_F(WriteTagV1Test, AppendsARecordToAFileWithoutOne) {
-  std::string path = dir.file("song.mp3");
-  writeFile(path, audio(500));
-  EXPECT_EQ(writeTagV1(path, fields), std::nullopt);
-  EXPECT_EQ(readFile(path), concat({audio(500), newRecord()}));
-}
-
-TEST_F(WriteTagV1Test, FailsOnFilesItCannotWrite) {
-  writeFile(dir.file("short.mp3"), audio(127));
-  std::filesystem::create_directory(dir.file("folder.mp3"));
-  for (const char* name : {"short.mp3", "missing.mp3", "folder.mp3"}) {
-    EXPECT_NE(writeTagV1(dir.file(name), fields), std::nullopt) << name;
-  }
-  EXPECT_EQ(readFile(dir.file("short.mp3")), audio(127));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mp3")));
-}
-
-TEST_F(WriteTagV1Test, AFailureAtAnyStepLeavesTheFileWholeOrWritten) {
-  for (const Bytes& original : {audio(500), concat({audio(500), plainRecord("tag")})}) {
-    for (int failAt = 1;; ++failAt) {
-      std::string path = dir.file("song.mp3");
-      writeFile(path, original);
-      testing::FaultyFileSystem faulty(failAt);
-      std::optional<RuntimeError> failure;
-      {
-        platform::ScopedFileSystem scoped(faulty);
-        failure = writeTagV1(path, fields);
-      }
-      Bytes now = readFile(path);
-      Bytes written = concat({Bytes(original.begin(), original.begin() + 500), newRecord()});
-      EXPECT_TRUE(now == original || now == written) << "failing call " << failAt;
-      if (!faulty.failed()) {
-        EXPECT_EQ(failure, std::nullopt);
-        EXPECT_EQ(now, written);
-        break;
-      }
-      ASSERT_NE(failure, std::nullopt) << "failing call " << failAt;
-      EXPECT_EQ(failure->number(), errDeviceIO) << "failing call " << failAt;
-    }
-  }
-}
-
-// Writes half of every write, then fails as a full disk does.
-class FullDiskFileSystem final : public testing::ForwardingFileSystem {
- public:
-  void writeAt(int fd, uint64_t offset, std::span<const uint8_t> in) override {
-    native().writeAt(fd, offset, in.first(in.size() / 2));
-    throw RuntimeError(errDeviceIO, "write");
-  }
-};
-
-TEST_F(WriteTagV1Test, AnAppendCutShortLeavesNoPartialRecord) {
-  std::string path = dir.file("song.mp3");
-  writeFile(path, audio(500));
-  FullDiskFileSystem full;
-  std::optional<RuntimeError> failure;
-  {
-    platform::ScopedFileSystem scoped(full);
-    failure = writeTagV1(path, fields);
-  }
-  EXPECT_NE(failure, std::nullopt);
-  EXPECT_EQ(readFile(path), audio(500));
-}
-
-TEST_F(WriteTagV1Test, FilesOfTwoGibibytesAndMoreGetTheirRecordAtTheEnd) {
-  std::string path = dir.file("huge.mp3");
-  writeFile(path, audio(16));
-  const uint64_t length = (uint64_t{1} << 31) + 5;
-  std::filesystem::resize_file(path, length);  // sparse: takes no disk space
-  EXPECT_EQ(writeTagV1(path, fields), std::nullopt);
-  ASSERT_EQ(std::filesystem::file_size(path), length + kTagV1Length);
-  EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support/errors.h"
-#include "support/test_clock.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tagdeck::platform {
@@ -15,7 +15,6 @@ namespace {
 
 using tagdeck::testing::Bytes;
 using tagdeck::testing::TempDir;
-using tagdeck::testing::TestClock;
 using tagdeck::testing::writeFile;
 
 struct stat statOf(const std::string& path) {
@@ -53,9 +52,10 @@ TEST(SafeReplace, AReadOnlyFileIsRefusedUnlessTheRuleIsIgnored) {
   EXPECT_EQ(tagdeck::testing::raisedError([&] { openForRewrite(path, false); }).number(), errPermissionDenied);
   EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
 
+  // The replacement gets the write bit; the file itself changes only when it is replaced.
   RewriteSource source = openForRewrite(path, true);
   EXPECT_EQ(source.permissions, 0644u);
-  EXPECT_EQ(statOf(path).st_mode & 07777, 0644u);
+  EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
   EXPECT_EQ(tagdeck::testing::raisedError([&] { openForRewrite(dir.file("missing"), true); }).number(),
             errFileNotFound);
 }
@@ -66,20 +66,41 @@ std::string replacementName(const std::string& path) {
   return TempReplacement(source).path();
 }
 
-TEST(TempName, NamesAFreePathInTheSameFolder) {
+TEST(TempName, IsAHiddenFreshNameInTheSameFolder) {
   TempDir dir;
-  TestClock clock(false);
   writeFile(dir.file("song.mp3"), {1});
-  EXPECT_EQ(replacementName(dir.file("song.mp3")), dir.file("song.mp3.new"));
-  {
-    // A path without a folder gets a name without one.
-    const auto home = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    EXPECT_EQ(replacementName("song.mp3"), "song.mp3.new");
-    std::filesystem::current_path(home);
+  const std::string first = replacementName(dir.file("song.mp3"));
+  EXPECT_TRUE(first.starts_with(dir.file(".song.mp3.tagdeck-"))) << first;
+  EXPECT_NE(replacementName(dir.file("song.mp3")), first);
+  // A path without a folder gets a name without one.
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_TRUE(replacementName("song.mp3").starts_with(".song.mp3.tagdeck-"));
+  std::filesystem::current_path(home);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"});
+}
+
+// Every name it tries is taken, as when someone fills the folder with them.
+class EveryNameTaken final : public tagdeck::testing::ForwardingFileSystem {
+ public:
+  int tries = 0;
+  OpenedFile open(const std::string& path, OpenMode mode, uint32_t permissions) override {
+    if (mode != OpenMode::CreateNew) return native().open(path, mode, permissions);
+    ++tries;
+    throw RuntimeError(errPathFileAccess, "open", std::make_error_code(std::errc::file_exists));
   }
-  writeFile(dir.file("song.mp3.new"), {});
-  EXPECT_EQ(replacementName(dir.file("song.mp3")), dir.file("142305-song.mp3"));
+
+ private:
+  void before(const char*) override {}
+};
+
+TEST(TempName, GivesUpAfterABoundedNumberOfTakenNames) {
+  TempDir dir;
+  writeFile(dir.file("song.mp3"), {1});
+  EveryNameTaken taken;
+  ScopedFileSystem scoped(taken);
+  EXPECT_EQ(tagdeck::testing::raisedError([&] { replacementName(dir.file("song.mp3")); }).number(), errPathFileAccess);
+  EXPECT_EQ(taken.tries, 100);
 }
 
 }  // namespace

@@ -26,10 +26,6 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("copy");
     return native().copyRange(from, fromOffset, to, toOffset, count);
   }
-  void truncate(int fd, uint64_t length) override {
-    before("truncate");
-    native().truncate(fd, length);
-  }
   void flush(int fd) override {
     before("flush");
     native().flush(fd);
@@ -56,9 +52,9 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("query");
     return native().query(path);
   }
-  void setPermissions(const std::string& path, uint32_t permissions) override {
-    before("setPermissions");
-    native().setPermissions(path, permissions);
+  bool isFileAt(int fd, const std::string& path) override {
+    before("isFileAt");
+    return native().isFileAt(fd, path);
   }
   void remove(const std::string& path) override {
     before("remove");

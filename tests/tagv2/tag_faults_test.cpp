@@ -68,8 +68,9 @@ void failEveryStep(const Operation& operation) {
       EXPECT_EQ(outcome.content, kOldFile) << "failing call " << k << " " << failed;
     } else {
       EXPECT_EQ(outcome.content, clean.content) << "failing call " << k << " " << failed;
-      // Only the folder flush comes after the switch.
-      EXPECT_TRUE(failed == "flushFolder" && k == calls) << "failing call " << k << " " << failed;
+      // Only the close and the folder flush come after the switch.
+      EXPECT_TRUE((failed == "close" && k == calls - 1) || (failed == "flushFolder" && k == calls))
+          << "failing call " << k << " " << failed;
     }
   }
 }

@@ -8,7 +8,6 @@
 #include "platform/file_system.h"
 #include "support/byte_builders.h"
 #include "support/forwarding_file_system.h"
-#include "support/test_clock.h"
 #include "tagv2/tag_engine.h"
 #include "written_tags.h"
 
@@ -24,17 +23,6 @@ void setMode(const std::string& path, uint32_t mode) { fs::permissions(path, sta
 
 // A text frame as the engine writes one set to the text: encoding 0, text, NUL.
 Bytes writtenText(const std::string& code, const std::string& text) { return frame(code, concat({textBody(text), {0}})); }
-
-// Passes everything to the native file system and notes the names renames come from.
-class RenameRecorder final : public ForwardingFileSystem {
- public:
-  std::vector<std::string> renamedFrom;
-
-  void rename(const std::string& from, const std::string& to) override {
-    renamedFrom.push_back(fs::path(from).filename());
-    ForwardingFileSystem::rename(from, to);
-  }
-};
 
 struct PaddingCase {
   std::size_t titleLength;  // frame total = titleLength + 12
@@ -237,47 +225,6 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedOldTag,
                                            RefusedFile{"OneBytePastTheEnd", concat({tagHeader(12), Bytes(11, 1)})},
                                            RefusedFile{"HeaderCutShort", bytesOf("RE3\x03")}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Write, TakenNewNameIsLeftAloneAndTheTimeNameUsed) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  writeFile(dir.file("song.mp3.new"), bytesOf("someone else's"));
-  TestClock clock(false);
-  RenameRecorder recorder;
-  platform::ScopedFileSystem scoped(recorder);
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(recorder.renamedFrom, (std::vector<std::string>{"142305-song.mp3"}));
-  EXPECT_EQ(readFile(dir.file("song.mp3.new")), bytesOf("someone else's"));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3", "song.mp3.new"}));
-}
-
-TEST(Write, TakenTimeNameWaitsForTheClockToMoveOn) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  writeFile(dir.file("song.mp3.new"), bytesOf("a"));
-  writeFile(dir.file("142305-song.mp3"), bytesOf("b"));
-  TestClock clock(true);
-  RenameRecorder recorder;
-  platform::ScopedFileSystem scoped(recorder);
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(recorder.renamedFrom, (std::vector<std::string>{"142306-song.mp3"}));
-  EXPECT_EQ(readFile(dir.file("142305-song.mp3")), bytesOf("b"));
-}
-
-TEST(Write, StoppedClockWithEveryNameTakenFailsAndOverwritesNothing) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  writeFile(dir.file("song.mp3.new"), bytesOf("a"));
-  fs::create_symlink(dir.file("elsewhere"), dir.file("142305-song.mp3"));  // a dangling link is taken too
-  TestClock clock(false);
-  TagEngine engine;
-  EXPECT_TRUE(engine.write(dir.file("song.mp3"), false).has_value());
-  EXPECT_EQ(readFile(dir.file("song.mp3")), audioPart());
-  EXPECT_FALSE(fs::exists(dir.file("elsewhere")));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"142305-song.mp3", "song.mp3", "song.mp3.new"}));
-}
 
 TEST(Write, SymbolicLinkRewritesItsTargetAndStaysALink) {
   TempDir dir;

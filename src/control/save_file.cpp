@@ -1,0 +1,56 @@
+#include "control/save_file.h"
+
+#include <algorithm>
+
+#include "platform/failure.h"
+#include "platform/safe_replace.h"
+
+namespace tagdeck::control {
+namespace {
+
+constexpr std::size_t kMarkerLength = 3;
+
+// Bytes of the file to be (the new start, then the source from keepFrom) from position on.
+platform::Bytes bytesToBe(platform::RewriteSource& source, const tagv2::NewTagStart& start, uint64_t position,
+                          std::size_t count) {
+  const std::span<const uint8_t> tag(start.tag);
+  const auto from = static_cast<std::size_t>(std::min<uint64_t>(position, tag.size()));
+  const auto to = static_cast<std::size_t>(std::min<uint64_t>(position + count, tag.size()));
+  platform::Bytes bytes(tag.begin() + static_cast<std::ptrdiff_t>(from), tag.begin() + static_cast<std::ptrdiff_t>(to));
+  if (bytes.size() < count) {
+    const platform::Bytes rest =
+        source.file.readZeroFilled(start.replaces + (position + bytes.size() - tag.size()), count - bytes.size());
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+  }
+  return bytes;
+}
+
+void replaceWithRecord(platform::RewriteSource& source, const tagv2::NewTagStart& start,
+                       const platform::Bytes& record, SaveResult& result) {
+  const uint64_t joined = platform::joinedLength(source, start.tag, start.replaces);
+  if (joined < kTagV1Length) {
+    // No record fits a file this short; the tag alone is still worth writing.
+    result.recordFailure = RuntimeError(errInvalidCall, "WriteTagV1");
+    if (!start.failure) platform::replaceContent(source, {start.tag, start.replaces, joined, {}});
+    return;
+  }
+  const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kMarkerLength));
+  platform::replaceContent(source, {start.tag, start.replaces, overRecord ? joined - kTagV1Length : joined, record});
+}
+
+}  // namespace
+
+SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, const TagV1Fields& record,
+                    bool replaceUnreadableTag) {
+  SaveResult result;
+  result.replaceFailure = platform::failureOf([&] {
+    platform::RewriteSource source = platform::openForRewrite(path, true);
+    tagv2::NewTagStart start = engine.newStart(source, replaceUnreadableTag);
+    result.tagFailure = start.failure;
+    replaceWithRecord(source, start, recordBytes(record), result);
+    result.droppedTagBytes = start.droppedBytes;
+  });
+  return result;
+}
+
+}  // namespace tagdeck::control

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "control/tag_v1.h"
+#include "tagdeck/error.h"
+#include "tagv2/tag_engine.h"
+
+namespace tagdeck::control {
+
+// What one save did. With replaceFailure the file is as it was; otherwise it was replaced
+// once, by a file whose parts that could not be made stay as they were.
+struct SaveResult {
+  std::optional<RuntimeError> replaceFailure;  // no space, no permission, ...: nothing changed
+  std::optional<RuntimeError> tagFailure;      // the bytes before the audio were kept
+  std::optional<RuntimeError> recordFailure;   // the file is too short to hold a record
+  uint64_t droppedTagBytes = 0;
+};
+
+// Replaces the file by one that begins with the engine's tag and ends with the record (over
+// the record that is there, or after the end), in one step: the new file is written whole
+// beside the old one, flushed, and renamed over it. Never raises.
+SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, const TagV1Fields& record,
+                    bool replaceUnreadableTag);
+
+}  // namespace tagdeck::control

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/file_snapshot.h"
+#include "control/save_file.h"
+#include "platform/file_system.h"
+#include "support/byte_builders.h"
+#include "support/faulty_file_system.h"
+#include "support/forwarding_file_system.h"
+#include "support/temp_dir.h"
+#include "tagdeck/host_hooks.h"
+
+namespace tagdeck::control {
+namespace {
+
+using namespace tagdeck::testing;
+using tagv2::FrameId;
+using tagv2::TagEngine;
+
+Bytes audio(std::size_t size) {
+  Bytes bytes(size, 0x55);
+  bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x64;
+  return bytes;
+}
+
+Bytes oldRecord(const std::string& marker) { return concat({bytesOf(marker), Bytes(125, 'o')}); }
+
+class SaveFile : public ::testing::Test {
+ protected:
+  SaveFile() { engine.setValue(FrameId::Title, "New"); }
+
+  Bytes newRecord() const { return recordBytes(fields); }
+  // What a save makes of a file that holds no tag: the new tag, the file, the record.
+  Bytes savedFrom(const Bytes& audioWithoutRecord) const {
+    return concat({newTag(), audioWithoutRecord, newRecord()});
+  }
+  Bytes newTag() const {
+    TempDir scratch;
+    writeFile(scratch.file("x.mp3"), Bytes(200, 0));
+    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), engine, fields, false).replaceFailure);
+    const Bytes saved = readFile(scratch.file("x.mp3"));
+    return Bytes(saved.begin(), saved.end() - 200 - 128);
+  }
+
+  TempDir dir;
+  std::string path = dir.file("song.mp3");
+  TagEngine engine;
+  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
+};
+
+TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
+  const struct {
+    const char* name;
+    Bytes file;
+    Bytes audio;
+  } cases[] = {
+      {"no record", audio(500), audio(500)},
+      {"record", concat({audio(500), oldRecord("TAG")}), audio(500)},
+      {"record in small letters", concat({audio(500), oldRecord("tag")}), audio(500)},
+      {"a marker that is not ours", concat({audio(500), oldRecord("XYZ")}), concat({audio(500), oldRecord("XYZ")})},
+  };
+  for (const auto& c : cases) {
+    writeFile(path, c.file);
+    const SaveResult result = saveFile(path, engine, fields, false);
+    EXPECT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure) << c.name;
+    EXPECT_EQ(readFile(path), savedFrom(c.audio)) << c.name;
+  }
+}
+
+// An old tag that says it runs past the end of the file cannot be replaced: the file keeps
+// every byte it has and only gets the new record.
+TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
+  const Bytes broken = concat({tagHeader(5000), audio(300)});
+  writeFile(path, broken);
+  const SaveResult result = saveFile(path, engine, fields, false);
+  EXPECT_FALSE(result.replaceFailure);
+  ASSERT_TRUE(result.tagFailure);
+  EXPECT_EQ(result.tagFailure->number(), errOverflow);
+  EXPECT_EQ(readFile(path), concat({broken, newRecord()}));
+}
+
+// A new tag always makes room for a record; an old one that cannot be replaced may not.
+TEST_F(SaveFile, AFileTooShortForARecordWhoseTagCannotBeReplacedStaysAsItIs) {
+  const Bytes broken = concat({tagHeader(90), audio(20)});
+  writeFile(path, broken);
+  const SaveResult result = saveFile(path, engine, fields, false);
+  EXPECT_TRUE(result.tagFailure && result.recordFailure && !result.replaceFailure);
+  EXPECT_EQ(readFile(path), broken);
+}
+
+// Notes the name of every file-system call, in order.
+class CallRecorder final : public ForwardingFileSystem {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> created;
+
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+    if (mode == platform::OpenMode::CreateNew) created.push_back(path);
+    return ForwardingFileSystem::open(path, mode, permissions);
+  }
+
+ private:
+  void before(const char* operation) override { calls.emplace_back(operation); }
+};
+
+// Fails each call of a save in turn, the ones after the rename included: the file is the
+// whole old one, with its mode, when the save says it failed, and the whole new one when
+// it says it succeeded; no temporary file is left either way.
+TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
+  const Bytes original = concat({tag(concat({textFrame("TIT2", "Old"), frame("XYZ1", Bytes(40, 7))})), audio(700),
+                                 oldRecord("TAG")});
+  auto run = [&](platform::FileSystem& fileSystem) {
+    writeFile(path, original);
+    ::chmod(path.c_str(), 0444);
+    platform::ScopedFileSystem scoped(fileSystem);
+    return saveFile(path, engine, fields, false);
+  };
+  CallRecorder recorder;
+  ASSERT_FALSE(run(recorder).replaceFailure);
+  const Bytes saved = readFile(path);
+  const int calls = static_cast<int>(recorder.calls.size());
+  for (int k = 1; k <= calls; ++k) {
+    FaultyFileSystem faulty(k);
+    const SaveResult result = run(faulty);
+    const std::string call = std::to_string(k) + " " + recorder.calls[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"}) << call;
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    if (result.replaceFailure) {
+      EXPECT_EQ(readFile(path), original) << call;
+      EXPECT_EQ(status.st_mode & 07777, 0444u) << call;
+    } else {
+      EXPECT_EQ(readFile(path), saved) << call;
+      EXPECT_EQ(status.st_mode & 07777, 0644u) << call;
+    }
+  }
+}
+
+TEST_F(SaveFile, TheTemporaryFileIsHiddenFitsTheNameLimitAndNeverLooksLikeAudio) {
+  for (const std::string& name : {std::string("song.mp3"), std::string(NAME_MAX - 4, 'x') + ".mp3",
+                                 std::string(NAME_MAX - 6, 'x') + "\xC3\xA9.mp3"}) {
+    const std::string target = dir.file(name);
+    writeFile(target, audio(300));
+    CallRecorder recorder;
+    {
+      platform::ScopedFileSystem scoped(recorder);
+      EXPECT_FALSE(saveFile(target, engine, fields, false).replaceFailure) << name.size();
+    }
+    ASSERT_EQ(recorder.created.size(), 1u);
+    const std::string temp = std::filesystem::path(recorder.created[0]).filename().string();
+    EXPECT_EQ(temp.front(), '.') << temp;
+    EXPECT_LE(temp.size(), static_cast<std::size_t>(NAME_MAX)) << temp;
+    EXPECT_EQ(temp.find(".mp3", temp.size() - 4), std::string::npos) << temp;
+    EXPECT_NE(temp.find(".tagdeck-"), std::string::npos) << temp;
+    std::filesystem::remove(target);
+  }
+}
+
+// Swaps another file in under the temporary name just before the switch, as someone who
+// may write the folder could.
+class NameThief final : public ForwardingFileSystem {
+ public:
+  std::string stolen;
+
+  platform::OpenedFile open(const std::string& path, platform::OpenMode mode, uint32_t permissions) override {
+    if (mode == platform::OpenMode::CreateNew) stolen = path;
+    return ForwardingFileSystem::open(path, mode, permissions);
+  }
+  void flush(int fd) override {
+    ForwardingFileSystem::flush(fd);
+    writeFile(stolen + ".other", bytesOf("not the song"));
+    std::rename((stolen + ".other").c_str(), stolen.c_str());
+  }
+
+ private:
+  void before(const char*) override {}
+};
+
+TEST_F(SaveFile, ANameThatNoLongerHoldsTheNewFileIsNotRenamedOverTheTarget) {
+  writeFile(path, audio(300));
+  NameThief thief;
+  SaveResult result;
+  {
+    platform::ScopedFileSystem scoped(thief);
+    result = saveFile(path, engine, fields, false);
+  }
+  ASSERT_TRUE(result.replaceFailure);
+  EXPECT_EQ(result.replaceFailure->number(), errPathFileAccess);
+  EXPECT_EQ(readFile(path), audio(300));
+}
+
+// What a host's signal handler does while a save is copying.
+class Interrupter final : public ForwardingFileSystem {
+ public:
+  bool sawTemporary = false;
+  std::string folder;
+
+ private:
+  void before(const char* operation) override {
+    if (std::string(operation) != "copy") return;
+    sawTemporary = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()) == 2;
+    discardTemporaryFiles();
+  }
+};
+
+TEST_F(SaveFile, TemporaryFilesOfASaveInProgressCanBeDiscarded) {
+  writeFile(path, audio(300));
+  Interrupter interrupter;
+  interrupter.folder = dir.path().string();
+  SaveResult result;
+  {
+    platform::ScopedFileSystem scoped(interrupter);
+    result = saveFile(path, engine, fields, false);
+  }
+  EXPECT_TRUE(interrupter.sawTemporary);
+  EXPECT_TRUE(result.replaceFailure);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"});
+  EXPECT_EQ(readFile(path), audio(300));
+}
+
+// Rewriting a file of 2 GiB and more with holes takes neither the time nor the disk space
+// of its length.
+TEST_F(SaveFile, LargeSparseFilesStaySparseAndGetTheirRecordAtTheEnd) {
+  writeFile(path, audio(16));
+  const uint64_t length = (uint64_t{1} << 31) + 5;
+  std::filesystem::resize_file(path, length);
+  const SaveResult result = saveFile(path, engine, fields, false);
+  ASSERT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure);
+  EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + kTagV1Length);
+  EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  EXPECT_LT(status.st_blocks * 512, 16 << 20);
+}
+
+}  // namespace
+}  // namespace tagdeck::control
