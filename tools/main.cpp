@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "outcome.h"
+#include "signals.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     return usageError(error.what());
   }
 
+  tagdeck::cli::stopCleanlyOnSignals();
   try {
     const int status = action();
     tagdeck::cli::standardOutput().flush();

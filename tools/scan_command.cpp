@@ -20,6 +20,7 @@
 #include "commands.h"
 #include "outcome.h"
 #include "properties.h"
+#include "signals.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::cli {
@@ -219,10 +220,12 @@ class Scanner {
       ++index;
       if (progress && (index % kProgressStep == 0 || index == files_.size())) {
         std::cerr << "\r\033[Kscanned " << index << " of " << files_.size() << std::flush;
+        noteProgressLine(true);
       }
     }
     standardOutput().flush();
     if (progress && !files_.empty()) std::cerr << "\r\033[K" << std::flush;
+    noteProgressLine(false);
   }
 
   void print(Result result) {
