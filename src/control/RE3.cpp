@@ -174,18 +174,17 @@ void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
   for (const auto& entry : kReadOrder) control.*entry.property = std::move(values[tagv2::frameIndex(entry.frame)]);
 }
 
-void showTagV1(RE3& control, const control::TagV1Record& record) {
-  control.TAGv1Title = platform::ansiToUtf8(record.title);
-  control.TAGv1Artist = platform::ansiToUtf8(record.artist);
-  control.TAGv1Album = platform::ansiToUtf8(record.album);
-  control.TAGv1Created = platform::ansiToUtf8(record.year);
-  control.TAGv1Comment = platform::ansiToUtf8(record.comment);
+void showTagV1(RE3& control, control::TagV1Record record) {
+  control.TAGv1Title = platform::ansiToUtf8(std::move(record.title));
+  control.TAGv1Artist = platform::ansiToUtf8(std::move(record.artist));
+  control.TAGv1Album = platform::ansiToUtf8(std::move(record.album));
+  control.TAGv1Created = platform::ansiToUtf8(std::move(record.year));
+  control.TAGv1Comment = platform::ansiToUtf8(std::move(record.comment));
   control.TAGv1GenreIndex = record.genre;
 }
 
-// The busy pointer shows while the tag is rewritten, and the host gets one pass of its
-// event loop before the work starts. The write reports its failure, it never raises.
-// The busy pointer shows while the file is rewritten, which takes a while for a long one.
+// The busy pointer shows while the file is rewritten, and the host gets one pass of its
+// event loop before the work starts. The save reports its failures, it never raises.
 control::SaveResult saveShowingBusy(const std::string& path, const tagv2::TagEngine& engine,
                                     const control::TagV1Fields& record, bool replaceUnreadable) {
   setMousePointer(MousePointer::Hourglass);
@@ -262,11 +261,11 @@ void RE3::ReadRE3(const std::string& FileName) {
   TAGv2Exists = false;
   TAGv1Exists = false;
   if (snapshot) {
-    const std::optional<control::TagV1Record> record = control::parseTagV1(snapshot->end);
+    std::optional<control::TagV1Record> record = control::parseTagV1(snapshot->end);
     showMpegFacts(*this, audioPart(*snapshot, record.has_value()));
     skippingFailure([&] { showTagV2(*this, *snapshot); });
     TAGv1Exists = record.has_value();
-    if (record) showTagV1(*this, *record);
+    if (record) showTagV1(*this, std::move(*record));
   }
   state_->artistCaption = TAGv1Artist;
   if (state_->display) state_->display->label("Label3").caption = TAGv1Artist;

@@ -12,8 +12,8 @@ namespace tagdeck::control {
 namespace {
 
 // Up to count bytes from offset on; fewer where the file ends first.
-platform::Bytes readUpTo(platform::File& file, uint64_t offset, uint64_t count) {
-  platform::Bytes bytes(static_cast<std::size_t>(count));
+platform::ReadBytes readUpTo(platform::File& file, uint64_t offset, uint64_t count) {
+  platform::ReadBytes bytes(static_cast<std::size_t>(count));
   bytes.resize(file.readAt(offset, bytes));
   return bytes;
 }
@@ -24,8 +24,9 @@ uint64_t bytesToRead(uint64_t wanted, uint64_t length) { return std::min(wanted,
 void extendTo(platform::File& file, FileSnapshot& snapshot, uint64_t end) {
   const uint64_t startEnd = bytesToRead(end, snapshot.length);
   if (startEnd <= snapshot.start.size()) return;
-  const platform::Bytes rest = readUpTo(file, snapshot.start.size(), startEnd - snapshot.start.size());
-  snapshot.start.insert(snapshot.start.end(), rest.begin(), rest.end());
+  const std::size_t held = snapshot.start.size();
+  snapshot.start.resize(static_cast<std::size_t>(startEnd));
+  snapshot.start.resize(held + file.readAt(held, std::span(snapshot.start).subspan(held)));
 }
 
 // The search for the first frame header looks at 4096 bytes after the tag. A header found,
@@ -43,8 +44,8 @@ platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
   if (snapshot.start.size() == snapshot.length) {
     return platform::Bytes(snapshot.start.end() - kTagV1Length, snapshot.start.end());
   }
-  platform::Bytes last = readUpTo(file, snapshot.length - kTagV1Length, kTagV1Length);
-  return last.size() == kTagV1Length ? last : platform::Bytes();
+  platform::Bytes last(kTagV1Length);
+  return file.readAt(snapshot.length - kTagV1Length, last) == kTagV1Length ? last : platform::Bytes();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace tagdeck::control {
 struct FileSnapshot {
   uint64_t length = 0;
   uint64_t audioStart = 0;  // after a tag that ends inside the file, else 0
-  platform::Bytes start;  // the first bytes, as many of those asked for as the file holds
+  platform::ReadBytes start;  // the first bytes, as many of those asked for as the file holds
   platform::Bytes end;    // the last 128 bytes; empty for a shorter file
 };
 

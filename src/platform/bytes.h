@@ -2,14 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tagdeck::platform {
 
 using Bytes = std::vector<uint8_t>;
+
+// Leaves the elements a resize adds uninitialised, for a buffer a read fills at once.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+
+// Bytes read from a file into a buffer that was not zeroed first.
+using ReadBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // One character per byte, every byte value kept, NUL included.
 inline std::string textOf(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }

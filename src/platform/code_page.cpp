@@ -31,9 +31,22 @@ int byteOf(char32_t cp) {
 
 }  // namespace
 
+namespace {
+
+std::string_view::const_iterator firstHighByte(std::string_view bytes) {
+  return std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
+
+}  // namespace
+
+std::string ansiToUtf8(std::string&& bytes) {
+  if (firstHighByte(bytes) == std::string_view(bytes).end()) return std::move(bytes);
+  return ansiToUtf8(std::string_view(bytes));
+}
+
 std::string ansiToUtf8(std::string_view bytes) {
   // Text is mostly ASCII, which is the same in both: it is copied in runs.
-  const auto firstHigh = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  const auto firstHigh = firstHighByte(bytes);
   std::string out(bytes.begin(), firstHigh);
   for (auto it = firstHigh; it != bytes.end(); ++it) appendUtf8(out, codePointOf(static_cast<uint8_t>(*it)));
   return out;

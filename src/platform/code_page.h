@@ -12,6 +12,8 @@ namespace tagdeck::platform {
 
 // File bytes to UTF-8 text.
 std::string ansiToUtf8(std::string_view bytes);
+// The same for bytes no longer needed: ASCII, the usual case, is moved rather than copied.
+std::string ansiToUtf8(std::string&& bytes);
 
 // UTF-8 text to file bytes; a character the code page lacks (or a malformed sequence)
 // becomes "?".

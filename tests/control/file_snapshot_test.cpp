@@ -66,7 +66,7 @@ TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
   for (const auto& c : cases) {
     writeFile(dir.file(c.name), c.file);
     const FileSnapshot snapshot = readMp3Snapshot(dir.file(c.name));
-    EXPECT_EQ(snapshot.start, Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(c.startLength)))
+    EXPECT_EQ(Bytes(snapshot.start.begin(), snapshot.start.end()), Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(c.startLength)))
         << c.name;
     EXPECT_EQ(snapshot.audioStart, c.audioStart) << c.name;
   }
