@@ -53,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   engine.read(fileStart);
 
   const auto held = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(declared)));
+  bool allProper = true;
+  tagdeck::tagv2::walkFrames(held, static_cast<int32_t>(held.size()), [&](const tagdeck::tagv2::WalkedFrame& walked) {
+    allProper = allProper && hasProperCode(walked.stored);
+    return true;
+  });
+  if (!allProper) return 0;
   Bytes tag;
   try {
     const tagdeck::tagv2::TagContents contents = tagdeck::tagv2::readTagBody(held, static_cast<int32_t>(held.size()));
@@ -60,11 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const auto& frame : engine.frames()) written.push_back(tagdeck::tagv2::frameBytes(*frame));
     std::vector<std::span<const uint8_t>> parts(written.begin(), written.end());
     for (const tagdeck::tagv2::StoredFrame& stored : contents.stored) {
-      if (stored.model) continue;
-      if (!hasProperCode(stored.bytes)) return 0;
-      parts.push_back(stored.bytes);
+      if (!stored.model) parts.push_back(stored.bytes);
     }
-    tag = tagdeck::tagv2::buildTag(parts);
+    tag = tagdeck::tagv2::layOutTag(std::move(parts), std::move(written)).joined();
   } catch (const tagdeck::RuntimeError&) {
     return 0;  // a body too long for its frame class
   }

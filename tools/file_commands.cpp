@@ -71,6 +71,7 @@ void printSaveWarnings(const std::string& file, const SaveNotes& notes) {
     std::cerr << "warning: " << file << ": " << name
               << ": a character the code page cannot hold was written as \"?\"\n";
   }
+  if (notes.links > 1) std::cerr << "warning: " << file << " has " << notes.links << " links; the others keep the old content\n";
 }
 
 int parseGenre(const std::string& text) {

@@ -33,6 +33,9 @@ struct SaveNotes {
   std::vector<std::string> lossyProperties;
   // Bytes of an old tag that a replacing save could not read and dropped.
   uint64_t droppedTagBytes = 0;
+  // The names the saved file had (hard links); the save replaced only the one it was given,
+  // so the others keep the old content.
+  uint64_t links = 1;
 };
 
 // The RE3 control: call an operation with a path, then read the properties. Texts are UTF-8.

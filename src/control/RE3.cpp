@@ -284,6 +284,7 @@ void RE3::SaveRE3() {
       control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
   const control::SaveResult result = saveShowingBusy(path, engine, record, state_->replaceUnreadableTag);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
+  state_->saveNotes.links = result.links;
   if (!result.replaceFailure) state_->saveNotes.lossyProperties = lossyProperties(*this, record);
   // Every failure of a save is error 10: one event reports the first.
   if (const auto& failure = result.replaceFailure ? result.replaceFailure : result.tagFailure) {

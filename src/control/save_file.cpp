@@ -10,16 +10,23 @@ namespace {
 
 constexpr std::size_t kMarkerLength = 3;
 
-// Bytes of the file to be (the new start, then the source from keepFrom) from position on.
+// Bytes of the file to be (the new tag, then the source from where the old one ended) from
+// position on.
 platform::Bytes bytesToBe(platform::RewriteSource& source, const tagv2::NewTagStart& start, uint64_t position,
                           std::size_t count) {
-  const std::span<const uint8_t> tag(start.tag);
-  const auto from = static_cast<std::size_t>(std::min<uint64_t>(position, tag.size()));
-  const auto to = static_cast<std::size_t>(std::min<uint64_t>(position + count, tag.size()));
-  platform::Bytes bytes(tag.begin() + static_cast<std::ptrdiff_t>(from), tag.begin() + static_cast<std::ptrdiff_t>(to));
+  platform::Bytes bytes;
+  uint64_t pieceStart = 0;
+  for (const auto& piece : start.tag.pieces) {
+    const uint64_t pieceEnd = pieceStart + piece.size();
+    const uint64_t from = std::max(position + bytes.size(), pieceStart);
+    const uint64_t to = std::min<uint64_t>(position + count, pieceEnd);
+    if (from < to) bytes.insert(bytes.end(), piece.begin() + static_cast<std::ptrdiff_t>(from - pieceStart),
+                                piece.begin() + static_cast<std::ptrdiff_t>(to - pieceStart));
+    pieceStart = pieceEnd;
+  }
   if (bytes.size() < count) {
-    const platform::Bytes rest =
-        source.file.readZeroFilled(start.replaces + (position + bytes.size() - tag.size()), count - bytes.size());
+    const uint64_t sourcePosition = start.replaces + (position + bytes.size() - pieceStart);
+    const platform::Bytes rest = source.file.readZeroFilled(sourcePosition, count - bytes.size());
     bytes.insert(bytes.end(), rest.begin(), rest.end());
   }
   return bytes;
@@ -27,15 +34,16 @@ platform::Bytes bytesToBe(platform::RewriteSource& source, const tagv2::NewTagSt
 
 void replaceWithRecord(platform::RewriteSource& source, const tagv2::NewTagStart& start,
                        const platform::Bytes& record, SaveResult& result) {
-  const uint64_t joined = platform::joinedLength(source, start.tag, start.replaces);
+  const uint64_t joined = platform::joinedLength(source, start.tag.length(), start.replaces);
   if (joined < kTagV1Length) {
     // No record fits a file this short; the tag alone is still worth writing.
     result.recordFailure = RuntimeError(errInvalidCall, "WriteTagV1");
-    if (!start.failure) platform::replaceContent(source, {start.tag, start.replaces, joined, {}});
+    if (!start.failure) platform::replaceContent(source, {start.tag.pieces, start.replaces, joined, {}});
     return;
   }
   const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kMarkerLength));
-  platform::replaceContent(source, {start.tag, start.replaces, overRecord ? joined - kTagV1Length : joined, record});
+  platform::replaceContent(source,
+                           {start.tag.pieces, start.replaces, overRecord ? joined - kTagV1Length : joined, record});
 }
 
 }  // namespace
@@ -49,6 +57,7 @@ SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, con
     result.tagFailure = start.failure;
     replaceWithRecord(source, start, recordBytes(record), result);
     result.droppedTagBytes = start.droppedBytes;
+    result.links = source.links;
   });
   return result;
 }

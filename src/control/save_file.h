@@ -17,6 +17,7 @@ struct SaveResult {
   std::optional<RuntimeError> tagFailure;      // the bytes before the audio were kept
   std::optional<RuntimeError> recordFailure;   // the file is too short to hold a record
   uint64_t droppedTagBytes = 0;
+  uint64_t links = 1;  // names the file had; only the one given was replaced
 };
 
 // Replaces the file by one that begins with the engine's tag and ends with the record (over

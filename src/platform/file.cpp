@@ -54,7 +54,9 @@ void File::flush() { fileSystem().flush(fd_); }
 
 void File::setMode(uint32_t permissions) { fileSystem().setMode(fd_, permissions); }
 
-void File::setGroup(uint32_t group) { fileSystem().setGroup(fd_, group); }
+void File::setOwner(uint32_t owner, uint32_t group) { fileSystem().setOwner(fd_, owner, group); }
+
+void File::copyAttributesTo(File& target) { fileSystem().copyAttributes(fd_, target.fd_); }
 
 bool File::isAt(const std::string& path) const { return fileSystem().isFileAt(fd_, path); }
 

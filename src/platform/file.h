@@ -29,7 +29,8 @@ class File {
   uint64_t lengthAtOpen() const noexcept { return lengthAtOpen_; }
   void flush();
   void setMode(uint32_t permissions);
-  void setGroup(uint32_t group);
+  void setOwner(uint32_t owner, uint32_t group);
+  void copyAttributesTo(File& target);
   // Whether the path (a link not followed) names this very file.
   bool isAt(const std::string& path) const;
   void close();

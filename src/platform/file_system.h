@@ -18,7 +18,9 @@ struct PathInfo {
   bool regular = false;  // ... and it is a regular file
   bool link = false;     // the path itself is a symbolic link
   uint32_t permissions = 0;
+  uint32_t owner = 0;
   uint32_t group = 0;
+  uint64_t links = 0;  // names the file has
   uint64_t size = 0;
 };
 
@@ -47,7 +49,10 @@ class FileSystem {
   virtual void close(int fd) = 0;
   // The permission bits (0777 and the set-id bits) of an open file, whatever the umask was.
   virtual void setMode(int fd, uint32_t permissions) = 0;
-  virtual void setGroup(int fd, uint32_t group) = 0;
+  virtual void setOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  // Copies the extended attributes (access lists included) that the system lets this
+  // process set; a file system without them has nothing to copy.
+  virtual void copyAttributes(int from, int to) = 0;
 
   virtual PathInfo query(const std::string& path) = 0;
   // Whether the path itself (a link is not followed) names the file open as fd.
@@ -74,6 +79,9 @@ class ScopedFileSystem {
  private:
   FileSystem* previous_;
 };
+
+// The user the process acts as.
+uint32_t effectiveUser();
 
 // The library's error number for an errno value.
 int32_t errorNumberFromErrno(int error);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,28 @@ int openFlags(OpenMode mode) {
     case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+// Attributes of namespaces only the system or root may set, or that the target's file
+// system cannot hold, stay behind.
+bool isRefusedAttribute(int error) { return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// The names of a file's extended attributes, each ending in NUL.
+std::vector<char> attributeNames(int fd) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP || errno == EOPNOTSUPP) return {};
+      raiseErrno("copyAttributes");
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return names;
+    }
+    if (errno != ERANGE) raiseErrno("copyAttributes");  // ERANGE: one was added meanwhile
+  }
 }
 
 void reachLength(int fd, uint64_t length) {
@@ -132,8 +156,23 @@ class NativeFileSystem final : public FileSystem {
     if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) raiseErrno("setMode");
   }
 
-  void setGroup(int fd, uint32_t group) override {
-    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0) raiseErrno("setGroup");
+  void setOwner(int fd, uint32_t owner, uint32_t group) override {
+    if (::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0) raiseErrno("setOwner");
+  }
+
+  void copyAttributes(int from, int to) override {
+    const std::vector<char> names = attributeNames(from);
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+      const char* name = &names[at];
+      const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+      if (size < 0) continue;  // gone meanwhile
+      std::vector<char> value(static_cast<std::size_t>(size));
+      const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+      if (got < 0) continue;
+      if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0 && !isRefusedAttribute(errno)) {
+        raiseErrno("copyAttributes");
+      }
+    }
   }
 
   PathInfo query(const std::string& path) override {
@@ -144,7 +183,9 @@ class NativeFileSystem final : public FileSystem {
     info.exists = true;
     info.regular = S_ISREG(st.st_mode);
     info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
+    info.owner = static_cast<uint32_t>(st.st_uid);
     info.group = static_cast<uint32_t>(st.st_gid);
+    info.links = static_cast<uint64_t>(st.st_nlink);
     info.size = static_cast<uint64_t>(st.st_size);
     return info;
   }
@@ -215,6 +256,8 @@ class NativeFileSystem final : public FileSystem {
 std::atomic<FileSystem*> current{nullptr};
 
 }  // namespace
+
+uint32_t effectiveUser() { return static_cast<uint32_t>(::geteuid()); }
 
 int32_t errorNumberFromErrno(int error) {
   switch (error) {

@@ -25,6 +25,8 @@ constexpr std::string_view kTempMark = ".tagdeck-";
 constexpr std::size_t kRandomLetters = 6;
 constexpr int kNameTries = 100;
 
+constexpr uint32_t kRoot = 0;
+
 std::string randomLetters(std::size_t count) {
   static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 generator{std::random_device{}() ^
@@ -87,32 +89,36 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   std::string target = fileSystem().resolveLink(path);
   PathInfo info = fileSystem().query(target);
   if (!info.regular) raise(errFileNotFound, "OpenForRewrite");
+  if (const uint32_t user = effectiveUser(); user != kRoot && user != info.owner) {
+    throw RuntimeError(errPermissionDenied, "OpenForRewrite", std::make_error_code(std::errc::operation_not_permitted));
+  }
   if ((info.permissions & S_IWUSR) == 0) {
     if (!ignoreReadOnly) raise(errPermissionDenied, "OpenForRewrite");
     info.permissions |= S_IWUSR;
   }
   File file(target, OpenMode::Read);
   const uint64_t length = file.lengthAtOpen();
-  return RewriteSource{std::move(target), info.permissions, info.group, std::move(file), length};
+  return RewriteSource{std::move(target), info.permissions, info.owner, info.group, info.links, std::move(file), length};
 }
 
-TempReplacement::TempReplacement(const RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
+TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
 
-TempReplacement::TempReplacement(const RewriteSource& target, CreatedFile created)
+TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
     : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)), note_(path_) {
   try {
+    keepOwner(target.owner, target.group);
+    target.file.copyAttributesTo(file_);
     // The creation mode passed through the umask; the replacement carries the bits as they were.
     file_.setMode(target.permissions & kCarriedPermissions);
-    keepGroup(target.group);
   } catch (...) {
     discard();
     throw;
   }
 }
 
-void TempReplacement::keepGroup(uint32_t group) {
+void TempReplacement::keepOwner(uint32_t owner, uint32_t group) {
   try {
-    file_.setGroup(group);
+    file_.setOwner(owner, group);
   } catch (const RuntimeError& error) {
     // Only a member of the group may give a file to it; the new file keeps the user's group.
     if (error.number() != errPermissionDenied) throw;
@@ -147,19 +153,24 @@ void TempReplacement::switchOver() {
   afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
 }
 
-uint64_t joinedLength(const RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom) {
+uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom) {
   if (keepFrom > source.length) raise(errOverflow, "RewriteWithPrefix");
-  return prefix.size() + (source.length - keepFrom);
+  return prefixLength + (source.length - keepFrom);
 }
 
 void replaceContent(RewriteSource& source, const NewContent& content) {
-  const uint64_t joined = joinedLength(source, content.prefix, content.keepFrom);
-  if (content.length > joined) raise(errOverflow, "ReplaceContent");
+  uint64_t prefixLength = 0;
+  for (const auto& piece : content.prefix) prefixLength += piece.size();
+  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "ReplaceContent");
   TempReplacement replacement(source);
-  const auto prefix = content.prefix.first(static_cast<std::size_t>(std::min<uint64_t>(content.prefix.size(), content.length)));
-  if (!prefix.empty()) replacement.file().writeAt(0, prefix);
-  const uint64_t count = content.length - prefix.size();
-  if (count > 0 && source.file.copyTo(replacement.file(), content.keepFrom, prefix.size(), count) != count) {
+  uint64_t written = 0;
+  for (const auto& piece : content.prefix) {
+    const auto part = piece.first(static_cast<std::size_t>(std::min<uint64_t>(piece.size(), content.length - written)));
+    if (!part.empty()) replacement.file().writeAt(written, part);
+    written += part.size();
+  }
+  const uint64_t count = content.length - written;
+  if (count > 0 && source.file.copyTo(replacement.file(), content.keepFrom, written, count) != count) {
     raise(errDeviceIO, "RewriteWithPrefix");  // the file shrank while it was copied
   }
   if (!content.suffix.empty()) replacement.file().writeAt(content.length, content.suffix);
@@ -168,7 +179,8 @@ void replaceContent(RewriteSource& source, const NewContent& content) {
 }
 
 void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom) {
-  replaceContent(source, {prefix, keepFrom, joinedLength(source, prefix, keepFrom), {}});
+  const std::span<const uint8_t> pieces[] = {prefix};
+  replaceContent(source, {pieces, keepFrom, joinedLength(source, prefix.size(), keepFrom), {}});
 }
 
 }  // namespace tagdeck::platform

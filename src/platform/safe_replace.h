@@ -13,24 +13,29 @@ namespace tagdeck::platform {
 struct RewriteSource {
   std::string path;  // the file itself: a symbolic link is followed, and kept
   uint32_t permissions = 0;  // the replacement's
+  uint32_t owner = 0;
   uint32_t group = 0;
+  uint64_t links = 0;  // names the file has; a replacement takes only this one
   File file;
   uint64_t length = 0;
 };
 
-// Follows a link, requires an existing regular file (error 53), applies the read-only rule
-// (error 70 unless ignoreReadOnly: then the replacement gets the owner's write permission,
-// as a file whose attribute was reset) and opens it. The file itself is not changed.
+// Follows a link, requires an existing regular file (error 53) that the replacement can
+// leave with its owner: any file for root, only the user's own files for anyone else
+// (error 70: a replacement would be the user's, however writable the folder). Applies the
+// read-only rule (error 70 unless ignoreReadOnly: then the replacement gets the owner's
+// write permission, as a file whose attribute was reset) and opens it. The file itself is
+// not changed.
 RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly);
 
 // A new file beside a target that takes the target's place in one step. It is created
 // exclusively under a hidden temporary name (".song.mp3.tagdeck-Xk3f9Q", the target's name
-// shortened to fit the system's limit) and gets the target's permission bits and group on
-// its descriptor; until the switch the target is untouched, and a replacement that never
+// shortened to fit the system's limit) and gets the target's owner, group, extended
+// attributes and permission bits (never set-user-ID or set-group-ID) on its descriptor; until the switch the target is untouched, and a replacement that never
 // switches removes its file, on a signal too (discardTemporaryFiles).
 class TempReplacement {
  public:
-  explicit TempReplacement(const RewriteSource& target);
+  explicit TempReplacement(RewriteSource& target);
   ~TempReplacement();
   TempReplacement(const TempReplacement&) = delete;
   TempReplacement& operator=(const TempReplacement&) = delete;
@@ -49,9 +54,9 @@ class TempReplacement {
     File file;
   };
   static CreatedFile createBeside(const std::string& target);
-  TempReplacement(const RewriteSource& target, CreatedFile created);
+  TempReplacement(RewriteSource& target, CreatedFile created);
 
-  void keepGroup(uint32_t group);
+  void keepOwner(uint32_t owner, uint32_t group);
   void discard() noexcept;
 
   std::string target_;
@@ -61,17 +66,17 @@ class TempReplacement {
   bool switched_ = false;
 };
 
-// What a replacement holds: prefix, then the source's bytes from keepFrom on, the two cut
-// to `length` bytes together, then suffix.
+// What a replacement holds: the prefix pieces one after the other, then the source's bytes
+// from keepFrom on, the two cut to `length` bytes together, then suffix.
 struct NewContent {
-  std::span<const uint8_t> prefix;
+  std::span<const std::span<const uint8_t>> prefix;
   uint64_t keepFrom = 0;
   uint64_t length = 0;
   std::span<const uint8_t> suffix;
 };
 
-// The length of prefix and the source's bytes from keepFrom on, uncut.
-uint64_t joinedLength(const RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom);
+// The length of a prefix of prefixLength bytes and the source's bytes from keepFrom on.
+uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom);
 
 // Replaces the source file by the new content in one step. The source's bytes are copied
 // in bounded pieces, so memory does not grow with the file.

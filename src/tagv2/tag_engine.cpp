@@ -1,7 +1,7 @@
 #include "tagv2/tag_engine.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -55,11 +55,10 @@ RuntimeError refusalToDrop(uint64_t bytes) {
                       "its RE3v2 tag cannot be read to its end (" + std::to_string(bytes) + " bytes would be lost)");
 }
 
-// The old tag's stored frame in the same place (the n-th of the same code), when it holds
-// the same text.
-std::optional<Span> unchangedStored(const TagContents& old, const frames::Frame& frame, int sameCodeBefore) {
+// The old tag's frame of the same code, when it holds the same text.
+std::optional<Span> unchangedStored(const TagContents& old, const frames::Frame& frame) {
   for (const StoredFrame& stored : old.stored) {
-    if (stored.model && stored.model->code() == frame.code() && sameCodeBefore-- == 0) {
+    if (stored.model && stored.model->code() == frame.code()) {
       if (stored.bytes.empty() || frameText(*stored.model) != frameText(frame)) return std::nullopt;
       return stored.bytes;
     }
@@ -68,14 +67,36 @@ std::optional<Span> unchangedStored(const TagContents& old, const frames::Frame&
 }
 
 // The old frames that none of the new ones stands for, in their order: every frame the
-// engine does not model, and frames of a modelled code beyond the new ones of that code
-// (other programs write several comments, for one).
-std::vector<Span> framesToCarry(const TagContents& old, std::map<std::string, int> newOfCode) {
+// engine does not model, and frames of a modelled code after the first (other programs
+// write several comments, for one).
+std::vector<Span> framesToCarry(const TagContents& old, const std::set<std::string>& newCodes) {
   std::vector<Span> carried;
   for (const StoredFrame& stored : old.stored) {
-    if (!stored.model || newOfCode[stored.model->code()]-- <= 0) carried.push_back(stored.bytes);
+    if (!stored.model || !newCodes.contains(stored.model->code())) carried.push_back(stored.bytes);
   }
   return carried;
+}
+
+// The new tag: these frames, each as the old tag stored it when it holds the same text
+// there, then the old frames that none of them stands for.
+NewTag tagCarrying(const frames::FrameList& frames, OldTag old) {
+  std::vector<Bytes> held;
+  held.reserve(static_cast<std::size_t>(frames.count()) + 3);
+  std::vector<Span> parts;
+  std::set<std::string> newCodes;
+  for (const frames::FramePtr& frame : frames) {
+    newCodes.insert(frame->code());
+    if (const std::optional<Span> kept = unchangedStored(old.contents, *frame)) {
+      parts.push_back(*kept);
+    } else {
+      parts.push_back(held.emplace_back(frameBytes(*frame)));
+    }
+  }
+  const std::vector<Span> carried = framesToCarry(old.contents, newCodes);
+  parts.insert(parts.end(), carried.begin(), carried.end());
+  // The carried frames are views of the old tag's bytes, which go along with them.
+  held.push_back(std::move(old.body));
+  return layOutTag(std::move(parts), std::move(held));
 }
 
 }  // namespace
@@ -144,33 +165,16 @@ NewTagStart TagEngine::newStart(platform::RewriteSource& source, bool replaceUnr
   uint64_t tagEnd = 0;
   start.failure = platform::failureOf([&] { tagEnd = audioStart(header, source.length); });
   if (start.failure) return start;
-  const OldTag old = readOldTag(source, header, tagEnd);
+  OldTag old = readOldTag(source, header, tagEnd);
   if (old.unreadable > 0 && !replaceUnreadable) {
     start.failure = refusalToDrop(old.unreadable);
     return start;
   }
-  start.failure = platform::failureOf([&] { start.tag = tagCarrying(old.contents); });
+  start.failure = platform::failureOf([&] { start.tag = tagCarrying(frames_, std::move(old)); });
   if (start.failure) return start;
   start.replaces = tagEnd;
   start.droppedBytes = old.unreadable;
   return start;
-}
-
-Bytes TagEngine::tagCarrying(const TagContents& old) const {
-  std::vector<Bytes> written;
-  written.reserve(static_cast<std::size_t>(frames_.count()));
-  std::vector<Span> parts;
-  std::map<std::string, int> newOfCode;
-  for (const frames::FramePtr& frame : frames_) {
-    if (const std::optional<Span> kept = unchangedStored(old, *frame, newOfCode[frame->code()]++)) {
-      parts.push_back(*kept);
-    } else {
-      parts.push_back(written.emplace_back(frameBytes(*frame)));
-    }
-  }
-  const std::vector<Span> carried = framesToCarry(old, std::move(newOfCode));
-  parts.insert(parts.end(), carried.begin(), carried.end());
-  return buildTag(parts);
 }
 
 std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignoreReadOnly, bool replaceUnreadable) {
@@ -179,7 +183,7 @@ std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignor
     platform::RewriteSource source = platform::openForRewrite(path, ignoreReadOnly);
     const NewTagStart start = newStart(source, replaceUnreadable);
     if (start.failure) throw *start.failure;
-    platform::rewriteWithPrefix(source, start.tag, start.replaces);
+    platform::replaceContent(source, {start.tag.pieces, start.replaces, platform::joinedLength(source, start.tag.length(), start.replaces), {}});
     hasTag_ = true;
     droppedBytes_ = start.droppedBytes;
   });

@@ -12,6 +12,7 @@
 #include "tagdeck/error.h"
 #include "tagv2/frame_ids.h"
 #include "tagv2/tag_walk.h"
+#include "tagv2/tag_writer.h"
 
 namespace tagdeck::tagv2 {
 
@@ -29,7 +30,7 @@ uint64_t audioOffset(std::span<const uint8_t> fileStart, uint64_t fileLength);
 // end of the file or cannot be read to its end, a value is too long), `failure` says why
 // and the replacement keeps the old bytes: no tag, nothing replaced.
 struct NewTagStart {
-  Bytes tag;
+  NewTag tag;
   uint64_t replaces = 0;
   uint64_t droppedBytes = 0;  // of the old tag, which could not be read
   std::optional<RuntimeError> failure;
@@ -74,8 +75,6 @@ class TagEngine {
   [[nodiscard]] std::optional<RuntimeError> strip(const std::string& path, bool ignoreReadOnly);
 
  private:
-  Bytes tagCarrying(const TagContents& old) const;
-
   frames::FrameList frames_;
   bool hasTag_ = false;
   uint64_t droppedBytes_ = 0;

@@ -98,11 +98,28 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
   return static_cast<std::size_t>(pos);
 }
 
+namespace {
+
+// Adds bytes to the stretch of frames that stands last, or starts one.
+void addToStretch(std::vector<StoredFrame>& stored, std::span<const uint8_t> bytes) {
+  if (!stored.empty() && !stored.back().model && stored.back().bytes.data() + stored.back().bytes.size() == bytes.data()) {
+    stored.back().bytes = std::span(stored.back().bytes.data(), stored.back().bytes.size() + bytes.size());
+  } else {
+    stored.push_back({bytes, nullptr});
+  }
+}
+
+bool isFirstOfItsCode(const frames::FrameList& kept, const std::string& code) {
+  return std::none_of(kept.begin(), kept.end(), [&](const frames::FramePtr& frame) { return frame->code() == code; });
+}
+
+}  // namespace
+
 TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
   TagContents contents;
   contents.readTo = walkFrames(stored, declaredSize, [&](const WalkedFrame& walked) {
     if (frameKindOf(walked.header.code) == FrameKind::Other) {
-      contents.stored.push_back({walked.stored, nullptr});
+      addToStretch(contents.stored, walked.stored);
       return true;
     }
     frames::FramePtr frame;
@@ -111,8 +128,12 @@ TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
     } catch (const RuntimeError&) {
       return false;
     }
-    contents.frames.add(frame);
-    contents.stored.push_back({walked.stored, std::move(frame)});
+    if (isFirstOfItsCode(contents.frames, frame->code())) {
+      contents.frames.add(frame);
+      contents.stored.push_back({walked.stored, std::move(frame)});
+    } else {
+      addToStretch(contents.stored, walked.stored);
+    }
     return true;
   });
   return contents;

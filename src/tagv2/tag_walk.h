@@ -36,16 +36,19 @@ using FrameVisitor = std::function<bool(const WalkedFrame&)>;
 // code). When neither does, the 7-bit reading stands.
 std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, const FrameVisitor& visit);
 
-// A frame of a tag as it is stored there.
+// A stretch of a tag as it is stored there: the first frame of a code the engine models,
+// or the frames between such frames, as many as there are, taken together.
 struct StoredFrame {
-  std::span<const uint8_t> bytes;  // header and body; a view of the bytes walked
-  frames::FramePtr model;          // the frame parsed, for a code the engine models; else none
+  std::span<const uint8_t> bytes;  // headers and bodies; a view of the bytes walked
+  frames::FramePtr model;          // the first frame of its code, parsed; none for a stretch
 };
 
 // What a tag body holds, as far as reading reaches: it ends at a modelled frame that its
-// class refuses, and the frames before it stay.
+// class refuses, and the frames before it stay. Later frames of a modelled code are parsed
+// too, to find such a refusal, but only the first of each code is kept as a model, so a
+// tag of millions of frames takes little more memory than its bytes.
 struct TagContents {
-  frames::FrameList frames;         // the modelled frames, in their order
+  frames::FrameList frames;         // the first frame of each modelled code, in their order
   std::vector<StoredFrame> stored;  // every frame reached, in its order
   std::size_t readTo = 0;           // where reading stopped
 };

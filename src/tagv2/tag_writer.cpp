@@ -22,16 +22,31 @@ Bytes frameBytes(const frames::Frame& frame) {
   return bytes;
 }
 
-Bytes buildTag(std::span<const std::span<const uint8_t>> frames) {
+uint64_t NewTag::length() const {
+  uint64_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  return total;
+}
+
+Bytes NewTag::joined() const {
+  Bytes tag;
+  tag.reserve(static_cast<std::size_t>(length()));
+  for (const auto& piece : pieces) tag.insert(tag.end(), piece.begin(), piece.end());
+  return tag;
+}
+
+NewTag layOutTag(std::vector<std::span<const uint8_t>> frames, std::vector<Bytes> held) {
   int64_t total = 0;
   for (const auto& frame : frames) total += static_cast<int64_t>(frame.size());
   const int64_t pad = paddingFor(total);
   if (total > kLargestCodedSize - pad) raise(errOverflow, "buildTag");
 
-  Bytes tag = tagHeaderBytes(static_cast<int32_t>(total + pad));
-  tag.reserve(tag.size() + static_cast<std::size_t>(total + pad));
-  for (const auto& frame : frames) tag.insert(tag.end(), frame.begin(), frame.end());
-  tag.insert(tag.end(), static_cast<std::size_t>(pad), 0);
+  NewTag tag{std::move(held), {}};
+  // Moving a buffer into the list keeps its bytes where they are, so views stay good.
+  const Bytes& header = tag.held.emplace_back(tagHeaderBytes(static_cast<int32_t>(total + pad)));
+  tag.pieces.push_back(header);
+  tag.pieces.insert(tag.pieces.end(), frames.begin(), frames.end());
+  tag.pieces.push_back(tag.held.emplace_back(static_cast<std::size_t>(pad), 0));
   return tag;
 }
 

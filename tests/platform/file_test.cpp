@@ -71,14 +71,15 @@ TEST(File, SystemErrorsKeepTheirReason) {
   EXPECT_EQ(taken.withSource("elsewhere").systemError(), std::errc::file_exists);
 }
 
-TEST(File, SetsModeAndGroupOnTheDescriptor) {
+TEST(File, SetsModeOwnerAndGroupOnTheDescriptor) {
   TempDir dir;
   File file(dir.file("new"), OpenMode::CreateNew, 0600);
   file.setMode(0754);
-  file.setGroup(::getegid());
+  file.setOwner(::geteuid(), ::getegid());
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0754u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
   EXPECT_EQ(st.st_gid, ::getegid());
 }
 

@@ -44,9 +44,13 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("setMode");
     native().setMode(fd, permissions);
   }
-  void setGroup(int fd, uint32_t group) override {
-    before("setGroup");
-    native().setGroup(fd, group);
+  void setOwner(int fd, uint32_t owner, uint32_t group) override {
+    before("setOwner");
+    native().setOwner(fd, owner, group);
+  }
+  void copyAttributes(int from, int to) override {
+    before("copyAttributes");
+    native().copyAttributes(from, to);
   }
   platform::PathInfo query(const std::string& path) override {
     before("query");

@@ -23,9 +23,8 @@ TEST(Value, FirstOfTwoFramesWins) {
   EXPECT_EQ(engine.value(FrameId::Title), "first");
 
   engine.setValue(FrameId::Title, "changed");
+  ASSERT_EQ(engine.frames().count(), 1);
   EXPECT_EQ(framesOf(engine)[0].second, "changed\0"s);
-  EXPECT_EQ(framesOf(engine)[1].second, "second");
-  EXPECT_EQ(engine.frames().count(), 2);
 }
 
 struct CleanCase {

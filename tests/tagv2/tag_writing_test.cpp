@@ -119,7 +119,8 @@ TEST(Write, CarriedFramesKeepTheirOwnSizeBytes) {
 
 // Two comments of one text, told apart by language and description: each unchanged frame
 // goes out as its own stored counterpart, not as the first of its code.
-TEST(Write, UnchangedFramesOfOneCodeKeepTheirOwnBytes) {
+// Only the first frame of a code is the engine's; the others go along as they are stored.
+TEST(Write, AnUnchangedFrameKeepsItsBytesAndLaterOnesOfItsCodeAreCarried) {
   TempDir dir;
   const Bytes english = frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("one"), {0}, bytesOf("x")}), {0x00, 0x20});
   const Bytes german = frame("COMM", concat({{0}, bytesOf("deu"), bytesOf("two"), {0}, bytesOf("x")}));
@@ -129,7 +130,7 @@ TEST(Write, UnchangedFramesOfOneCodeKeepTheirOwnBytes) {
   engine.setValue(FrameId::Title, "New");
   ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
   EXPECT_EQ(readFile(dir.file("song.mp3")),
-            concat({paddedTag(concat({english, german, writtenText("TIT2", "New")})), audioPart()}));
+            concat({paddedTag(concat({english, writtenText("TIT2", "New"), german})), audioPart()}));
 }
 
 TEST(Write, TwelveValuesReadBackAfterAWrite) {
