@@ -19,6 +19,7 @@ run_suite() {
 bash scripts/fuzz.sh 10
 run_suite build -DCMAKE_BUILD_TYPE=Release -DTAGDECK_BUILD_BENCH=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAGDECK_SANITIZE=ON
+run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAGDECK_SANITIZE_THREADS=ON
 
 cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGDECK_WERROR=ON -DTAGDECK_BUILD_TESTS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

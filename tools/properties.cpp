@@ -127,6 +127,27 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The length of the well-formed UTF-8 sequence text starts with; 0 when it starts with none.
+std::size_t utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
+  const auto continues = [&](std::size_t i, uint8_t low = 0x80, uint8_t high = 0xBF) {
+    return byte(i) >= low && byte(i) <= high;
+  };
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continues(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    // No overlong forms, no surrogates.
+    const bool second = lead == 0xE0 ? continues(1, 0xA0) : lead == 0xED ? continues(1, 0x80, 0x9F) : continues(1);
+    return second && continues(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const bool second = lead == 0xF0 ? continues(1, 0x90) : lead == 0xF4 ? continues(1, 0x80, 0x8F) : continues(1);
+    return second && continues(2) && continues(3) ? 4 : 0;
+  }
+  return 0;
+}
+
 void appendJsonValue(std::string& out, const std::string& text) { appendJsonString(out, text); }
 
 void appendJsonValue(std::string& out, bool flag) { out += flag ? "true" : "false"; }
@@ -139,10 +160,28 @@ void appendJsonValue(std::string& out, int32_t number) {
 
 }  // namespace
 
+void appendJsonPath(std::string& out, std::string_view path) {
+  out += '"';
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t length = utf8SequenceLength(path.substr(i));
+    if (length == 0) {
+      char escape[7];
+      std::snprintf(escape, sizeof escape, "\\udc%02x", static_cast<uint8_t>(path[i++]));
+      out += escape;
+    } else if (length > 1 || isPlainJson(path[i])) {
+      out.append(path, i, length);
+      i += length;
+    } else {
+      appendJsonEscape(out, path[i++]);
+    }
+  }
+  out += '"';
+}
+
 std::string fileRecordLine(const std::string& file, const RE3& control) {
   std::string line = "{\"file\":";
   line.reserve(2048);
-  appendJsonString(line, file);
+  appendJsonPath(line, file);
   // The keys with their punctuation, made once.
   static const std::vector<std::pair<std::string, PropertyMember>> kKeys = [] {
     std::vector<std::pair<std::string, PropertyMember>> keys;

@@ -26,6 +26,10 @@ OrderedJson propertyObject(const RE3& control);
 // A `--json` record: "file" first, then the 42 properties, as one line with its line end.
 std::string fileRecordLine(const std::string& file, const RE3& control);
 
+// A path as a JSON string. Bytes that are not UTF-8 become "\udcXX" escapes, as Python's
+// "surrogateescape" reads them back, so the text names the file again.
+void appendJsonPath(std::string& out, std::string_view path);
+
 // The `--csv` header: "file" and the 42 names.
 std::string csvHeader();
 

@@ -71,7 +71,8 @@ using PropertyMember = std::variant<bool RE3::*, std::string RE3::*, int16_t RE3
 TAGDECK_API const PropertyMember& propertyMember(const PropertyEntry& property);
 // Stores the value; a value of another type raises error 13 (type mismatch).
 TAGDECK_API void putProperty(RE3& control, const PropertyEntry& property, const Value& value);
-// Calls a method with its arguments (a path for ReadRE3 and ReadWAV); error 5 on a wrong count.
+// Calls a method with its arguments (a path for ReadRE3 and ReadWAV); error 5 on a wrong
+// count, and for a path with a NUL character, before anything is read.
 TAGDECK_API void invoke(RE3& control, const MethodEntry& method, std::span<const std::string> arguments);
 
 }  // namespace tagdeck

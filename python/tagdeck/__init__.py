@@ -144,13 +144,14 @@ def _c_text(text, what):
     return text.encode("utf-8")
 
 
-def _c_path(path):
+def _c_path(path, method):
     """A path as the library takes it: bytes as given, str through the file system
-    encoding, so names that are not valid UTF-8 (read as surrogate escapes) survive."""
+    encoding, so names that are not valid UTF-8 (read as surrogate escapes) survive. A NUL
+    would cut the path short and name another file: error 5, as the command gives it."""
     path = os.fspath(path)  # TypeError for anything that is not a path
     encoded = os.fsencode(path)
     if b"\0" in encoded:
-        raise ValueError("path contains a NUL character: %r" % (path,))
+        raise Error(5, method, "Invalid procedure call", path)
     return encoded
 
 
@@ -333,7 +334,7 @@ class RE3:
         """Reads the file's tags and MPEG facts. A file it cannot read leaves the
         properties empty and raises nothing, as the control defines; :func:`read`
         reports such files."""
-        self._call(b"ReadRE3", _c_path(path), path)
+        self._call(b"ReadRE3", _c_path(path, "ReadRE3"), path)
 
     def SaveRE3(self):
         """Writes the tag properties into the file read last; failures arrive as sError
@@ -346,7 +347,7 @@ class RE3:
 
     def ReadWAV(self, path):
         """Reads a WAV file's facts; a file it cannot read raises :class:`Error`."""
-        self._call(b"ReadWAV", _c_path(path), path)
+        self._call(b"ReadWAV", _c_path(path, "ReadWAV"), path)
 
 
 def _serror_forwarder(control_ref):
@@ -431,7 +432,7 @@ def read(path):
     A file that does not exist or is not a regular file raises :class:`Error` 53, one that
     cannot be opened for reading 70, as the command reports them.
     """
-    encoded = _c_path(path)
+    encoded = _c_path(path, "ReadRE3")
     failure = _open_failure(encoded)
     if failure is not None:
         raise Error(failure, "ReadRE3", _DESCRIPTIONS[failure], path)

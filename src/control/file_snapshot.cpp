@@ -25,6 +25,7 @@ void extendTo(platform::File& file, FileSnapshot& snapshot, uint64_t end) {
   const uint64_t startEnd = bytesToRead(end, snapshot.length);
   if (startEnd <= snapshot.start.size()) return;
   const std::size_t held = snapshot.start.size();
+  snapshot.start.reserve(static_cast<std::size_t>(startEnd));  // no room to spare: a tag may be huge
   snapshot.start.resize(static_cast<std::size_t>(startEnd));
   snapshot.start.resize(held + file.readAt(held, std::span(snapshot.start).subspan(held)));
 }
@@ -56,7 +57,11 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
   snapshot.length = file.lengthAtOpen();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
   snapshot.audioStart = tagv2::audioOffset(snapshot.start, snapshot.length);
-  extendTo(file, snapshot, tagv2::tagLength(snapshot.start));
+  // A tag longer than the first read is read to its end with the search window after it,
+  // in one go.
+  if (const std::size_t tagLength = tagv2::tagLength(snapshot.start); tagLength > snapshot.start.size()) {
+    extendTo(file, snapshot, tagLength + audio::kMpegSearchWindow);
+  }
   if (!settlesTheSearch(std::span(snapshot.start).subspan(std::min<std::size_t>(snapshot.audioStart, snapshot.start.size())))) {
     extendTo(file, snapshot, snapshot.audioStart + audio::kMpegSearchWindow);
   }

@@ -183,6 +183,8 @@ void invoke(RE3& control, const MethodEntry& method, std::span<const std::string
   const MethodSlot& slot = slotOf(method);
   std::size_t expected = slot.takesFileName ? 1 : 0;
   if (arguments.size() != expected) raise(errInvalidCall);
+  // A NUL would end the path early: the call would reach another file than the one named.
+  if (expected == 1 && arguments.front().find('\0') != std::string::npos) raise(errInvalidCall);
   slot.call(control, slot.takesFileName ? arguments.front() : std::string());
 }
 

@@ -33,6 +33,12 @@ auto retryOnInterrupt(Call call) {
   return result;
 }
 
+// A NUL would end the path early, and the call would reach another file than the one named.
+const char* systemPath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw RuntimeError(errInvalidCall, "path");
+  return path.c_str();
+}
+
 int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY | O_NONBLOCK;
@@ -91,7 +97,7 @@ class NativeFileSystem final : public FileSystem {
   OpenedFile open(const std::string& path, OpenMode mode, uint32_t permissions) override {
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are used, and
     // their reads and writes ignore it.
-    int fd = retryOnInterrupt([&] { return ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, permissions); });
+    int fd = retryOnInterrupt([&] { return ::open(systemPath(path), openFlags(mode) | O_CLOEXEC, permissions); });
     if (fd < 0) raiseErrno("open");
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -178,8 +184,8 @@ class NativeFileSystem final : public FileSystem {
   PathInfo query(const std::string& path) override {
     PathInfo info;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) info.link = S_ISLNK(st.st_mode);
-    if (::stat(path.c_str(), &st) != 0) return info;
+    if (::lstat(systemPath(path), &st) == 0) info.link = S_ISLNK(st.st_mode);
+    if (::stat(systemPath(path), &st) != 0) return info;
     info.exists = true;
     info.regular = S_ISREG(st.st_mode);
     info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
@@ -194,20 +200,20 @@ class NativeFileSystem final : public FileSystem {
     struct stat open {};
     struct stat named {};
     if (::fstat(fd, &open) != 0) raiseErrno("isFileAt");
-    if (::lstat(path.c_str(), &named) != 0) return false;
+    if (::lstat(systemPath(path), &named) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
   }
 
   void remove(const std::string& path) override {
-    if (::unlink(path.c_str()) != 0) raiseErrno("remove");
+    if (::unlink(systemPath(path)) != 0) raiseErrno("remove");
   }
 
   void rename(const std::string& from, const std::string& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) raiseErrno("rename");
+    if (::rename(systemPath(from), systemPath(to)) != 0) raiseErrno("rename");
   }
 
   void flushFolder(const std::string& folder) override {
-    int fd = retryOnInterrupt([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    int fd = retryOnInterrupt([&] { return ::open(systemPath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) raiseErrno("flushFolder");
     int rc = retryOnInterrupt([&] { return ::fsync(fd); });
     int error = errno;
@@ -217,8 +223,8 @@ class NativeFileSystem final : public FileSystem {
 
   std::string resolveLink(const std::string& path) override {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (::lstat(systemPath(path), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(systemPath(path), nullptr), &std::free);
     if (!resolved) raiseErrno("resolveLink");
     return resolved.get();
   }

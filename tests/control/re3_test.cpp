@@ -762,3 +762,65 @@ TEST(RE3Display, ResizingSnapsBack) {
 
 }  // namespace
 }  // namespace tagdeck
+
+namespace tagdeck {
+namespace {
+
+// "song.mp3\0/x.mp3" must not become "song.mp3": the read would show another file's tags
+// and the save would write into it.
+TEST(RE3Paths, APathWithANulCharacterReachesNoFile) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("song.mp3"), testing::mp3Audio(1000));
+  const std::string path = dir.file("song.mp3") + std::string(1, '\0') + "/x.mp3";
+  RE3 control;
+  testing::ErrorLog log(control);
+  control.ReadRE3(path);
+  ASSERT_TRUE(control.readFailure());
+  EXPECT_EQ(control.readFailure()->number(), errInvalidCall);
+  EXPECT_EQ(control.Mp3FileSizeInBytes, 0);
+  control.TAGv2Title = "New";
+  control.SaveRE3();
+  EXPECT_EQ(log.codes, std::vector<int16_t>{10});
+  EXPECT_EQ(testing::readFile(dir.file("song.mp3")), testing::mp3Audio(1000));
+
+  const std::string arguments[] = {path};
+  EXPECT_EQ(testing::errorNumberOf([&] { invoke(control, *findMethod("ReadRE3"), arguments); }), errInvalidCall);
+}
+
+}  // namespace
+}  // namespace tagdeck
+
+namespace tagdeck {
+namespace {
+
+// Controls on several threads at once, each reading and saving files of its own while the
+// others do the same: every save reads back whole. Run under ThreadSanitizer in CI.
+TEST(RE3Threads, ControlsOnSeveralThreadsReadAndSaveTheirOwnFiles) {
+  testing::TempDir dir;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 10;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string path = dir.file("song" + std::to_string(t) + ".mp3");
+      testing::writeFile(path, testing::mp3Audio(3000));
+      for (int round = 0; round < kRounds; ++round) {
+        RE3 control;
+        control.ReadRE3(path);
+        const std::string title = "thread " + std::to_string(t) + " round " + std::to_string(round);
+        control.TAGv2Title = title;
+        control.TAGv1Title = title;
+        control.SaveRE3();
+        RE3 reader;
+        reader.ReadRE3(path);
+        if (reader.TAGv2Title != title || reader.TAGv1Title != title) failures[t] = title;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<std::string>(kThreads));
+}
+
+}  // namespace
+}  // namespace tagdeck

@@ -137,12 +137,11 @@ class PropertyTest(unittest.TestCase):
     def test_nul_in_text_or_path(self):
         with self.assertRaises(ValueError):
             self.control.TAGv2Title = "before\0after"
-        with self.assertRaises(ValueError):
-            self.control.ReadRE3("song\0.mp3")
-        with self.assertRaises(ValueError):
-            self.control.ReadWAV(b"song\0.wav")
-        with self.assertRaises(ValueError):
-            tagdeck.read("song\0.mp3")
+        for call in (lambda: self.control.ReadRE3("song\0.mp3"), lambda: self.control.ReadWAV(b"song\0.wav"),
+                     lambda: tagdeck.read("song\0.mp3")):
+            with self.assertRaises(tagdeck.Error) as raised:
+                call()
+            self.assertEqual(raised.exception.number, 5)
 
 
 class OperationTest(FileCase):

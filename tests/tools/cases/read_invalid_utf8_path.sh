@@ -1,3 +1,8 @@
-# A path that is not UTF-8 still gives a JSON line (with replacement characters).
+# A path that is not UTF-8 gives a JSON line whose file field escapes each stray byte as
+# \udcXX, which Python's surrogateescape turns back into the same bytes: the name opens.
 mpeg_audio 999 >$'bad\xff.mp3'
 tagdeck read --json $'bad\xff.mp3' | cut -c 1-40
+tagdeck scan --json . | python3 -c '
+import json, os, sys
+record = json.loads(sys.stdin.readline())
+print(repr(record["file"]), os.path.exists(os.fsencode(record["file"])))'
