@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -91,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   RE3 again;
   again.ReadRE3(file.path());
   for (std::size_t i = 0; i < kTagV2.size(); ++i) {
-    if (again.*kTagV2[i] != trimmed(valueFor(i))) std::abort();
+    // The URL holds the code page only; every other text takes any character.
+    const std::string expected = kTagV2[i] == &RE3::TAGv2Url ? recordValue(valueFor(i), SIZE_MAX) : trimmed(valueFor(i));
+    if (again.*kTagV2[i] != expected) std::abort();
   }
   for (std::size_t i = 0; i < kTagV1.size(); ++i) {
     if (again.*kTagV1[i].property != recordValue(valueFor(i + 3), kTagV1[i].width)) std::abort();

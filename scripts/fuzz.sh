@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a while (default 20 s).
+# Builds the libFuzzer targets with clang and runs each for a while (default 20 s), starting
+# from its corpus and the inputs in fuzz/regressions/TARGET.
 # Usage: bash scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,5 +15,8 @@ for target in build-fuzz/fuzz/*_fuzz; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=4200 -artifact_prefix=build-fuzz/ "$corpus" 2>&1 | tail -n 1
+  # Inputs that once found a fault are run every time.
+  regressions=fuzz/regressions/$name
+  [[ -d $regressions ]] || regressions=
+  "$target" -max_total_time="$seconds" -max_len=8400 -artifact_prefix=build-fuzz/ "$corpus" $regressions 2>&1 | tail -n 1
 done

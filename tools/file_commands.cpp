@@ -106,7 +106,7 @@ int saveTags(const std::string& file, const std::optional<std::string>& genre,
   Outcome outcome;
   auto control = newControl();
   EventReporter events(*control, outcome);
-  control->setReplaceUnreadableTag(replaceUnreadableTag);
+  control->setSaveOptions({.replaceUnreadableTag = replaceUnreadableTag});
   if (!runCall(outcome, file, [&] { control->ReadRE3(file); })) return outcome.status();
   for (const Assignment& assignment : puts) runCall(outcome, file, [&] { putAssignment(*control, assignment); });
   if (genreCodeToSet) control->TAGv1Genre = genreText(static_cast<uint8_t>(*genreCodeToSet));

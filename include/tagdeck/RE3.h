@@ -36,6 +36,20 @@ struct SaveNotes {
   // The names the saved file had (hard links); the save replaced only the one it was given,
   // so the others keep the old content.
   uint64_t links = 1;
+  // Whether the save replaced the file (a dry run: would have). A file that already holds
+  // the very bytes a save would write is left alone: its inode and times stay.
+  bool changed = false;
+};
+
+// How SaveRE3 goes about its work; the defaults are the control's own behaviour.
+struct SaveOptions {
+  // A save whose old RE3v2 tag cannot be read to its end fails with sError 10 and leaves
+  // the tag as it is; with this set it replaces the tag and drops what it could not read.
+  bool replaceUnreadableTag = false;
+  // Works out what the save would write, with the same events and notes, and writes nothing.
+  bool dryRun = false;
+  // The replaced file keeps the modification time the old one had.
+  bool keepModificationTime = false;
 };
 
 // The RE3 control: call an operation with a path, then read the properties. Texts are UTF-8.
@@ -105,9 +119,7 @@ class TAGDECK_API RE3 {
   const std::string& errorReason() const noexcept;
   // What the last SaveRE3 noticed without failing.
   const SaveNotes& saveNotes() const noexcept;
-  // A save whose old RE3v2 tag cannot be read to its end fails with sError 10 and leaves
-  // the tag as it is; with this set it replaces the tag and drops what it could not read.
-  void setReplaceUnreadableTag(bool replace) noexcept;
+  void setSaveOptions(const SaveOptions& options) noexcept;
 
   const ControlDisplay& display() const;
   void resize(int32_t width, int32_t height);  // as a host would; the control snaps back

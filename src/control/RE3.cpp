@@ -39,7 +39,7 @@ struct RE3::State {
   std::optional<RuntimeError> readFailure;
   std::string errorReason;
   SaveNotes saveNotes;
-  bool replaceUnreadableTag = false;
+  SaveOptions saveOptions;
 };
 
 namespace {
@@ -186,10 +186,10 @@ void showTagV1(RE3& control, control::TagV1Record record) {
 // The busy pointer shows while the file is rewritten, and the host gets one pass of its
 // event loop before the work starts. The save reports its failures, it never raises.
 control::SaveResult saveShowingBusy(const std::string& path, const tagv2::TagEngine& engine,
-                                    const control::TagV1Fields& record, bool replaceUnreadable) {
+                                    const control::TagV1Fields& record, const SaveOptions& options) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  control::SaveResult result = control::saveFile(path, engine, record, replaceUnreadable);
+  control::SaveResult result = control::saveFile(path, engine, record, options);
   setMousePointer(MousePointer::Default);
   return result;
 }
@@ -282,9 +282,10 @@ void RE3::SaveRE3() {
   for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, this->*entry.property);
   const control::TagV1Fields record =
       control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
-  const control::SaveResult result = saveShowingBusy(path, engine, record, state_->replaceUnreadableTag);
+  const control::SaveResult result = saveShowingBusy(path, engine, record, state_->saveOptions);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
   state_->saveNotes.links = result.links;
+  state_->saveNotes.changed = result.changed;
   if (!result.replaceFailure) state_->saveNotes.lossyProperties = lossyProperties(*this, record);
   // Every failure of a save is error 10: one event reports the first.
   if (const auto& failure = result.replaceFailure ? result.replaceFailure : result.tagFailure) {
@@ -316,7 +317,7 @@ const std::string& RE3::errorReason() const noexcept { return state_->errorReaso
 
 const SaveNotes& RE3::saveNotes() const noexcept { return state_->saveNotes; }
 
-void RE3::setReplaceUnreadableTag(bool replace) noexcept { state_->replaceUnreadableTag = replace; }
+void RE3::setSaveOptions(const SaveOptions& options) noexcept { state_->saveOptions = options; }
 
 void RE3::ReadWAV(const std::string& FileName) {
   const control::FileSnapshot snapshot = control::readWavSnapshot(FileName);

@@ -1,6 +1,7 @@
 #include "control/save_file.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/failure.h"
 #include "platform/safe_replace.h"
@@ -32,30 +33,33 @@ platform::Bytes bytesToBe(platform::RewriteSource& source, const tagv2::NewTagSt
   return bytes;
 }
 
-void replaceWithRecord(platform::RewriteSource& source, const tagv2::NewTagStart& start,
-                       const platform::Bytes& record, SaveResult& result) {
+// What the file becomes; none when there is nothing to write.
+std::optional<platform::NewContent> newContent(platform::RewriteSource& source, const tagv2::NewTagStart& start,
+                                               const platform::Bytes& record, SaveResult& result) {
   const uint64_t joined = platform::joinedLength(source, start.tag.length(), start.replaces);
   if (joined < kTagV1Length) {
     // No record fits a file this short; the tag alone is still worth writing.
     result.recordFailure = RuntimeError(errInvalidCall, "WriteTagV1");
-    if (!start.failure) platform::replaceContent(source, {start.tag.pieces, start.replaces, joined, {}});
-    return;
+    if (start.failure) return std::nullopt;
+    return platform::NewContent{start.tag.pieces, start.replaces, joined, {}};
   }
   const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kMarkerLength));
-  platform::replaceContent(source,
-                           {start.tag.pieces, start.replaces, overRecord ? joined - kTagV1Length : joined, record});
+  return platform::NewContent{start.tag.pieces, start.replaces, overRecord ? joined - kTagV1Length : joined, record};
 }
 
 }  // namespace
 
 SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, const TagV1Fields& record,
-                    bool replaceUnreadableTag) {
+                    const SaveOptions& options) {
   SaveResult result;
   result.replaceFailure = platform::failureOf([&] {
     platform::RewriteSource source = platform::openForRewrite(path, true);
-    tagv2::NewTagStart start = engine.newStart(source, replaceUnreadableTag);
+    tagv2::NewTagStart start = engine.newStart(source, options.replaceUnreadableTag);
     result.tagFailure = start.failure;
-    replaceWithRecord(source, start, recordBytes(record), result);
+    const platform::Bytes recordToWrite = recordBytes(record);
+    const std::optional<platform::NewContent> content = newContent(source, start, recordToWrite, result);
+    result.changed = content && !platform::holdsAlready(source, *content);
+    if (result.changed && !options.dryRun) platform::replaceContent(source, *content, options.keepModificationTime);
     result.droppedTagBytes = start.droppedBytes;
     result.links = source.links;
   });

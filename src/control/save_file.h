@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/tag_v1.h"
+#include "tagdeck/RE3.h"
 #include "tagdeck/error.h"
 #include "tagv2/tag_engine.h"
 
@@ -18,12 +19,14 @@ struct SaveResult {
   std::optional<RuntimeError> recordFailure;   // the file is too short to hold a record
   uint64_t droppedTagBytes = 0;
   uint64_t links = 1;  // names the file had; only the one given was replaced
+  bool changed = false;  // replaced (dry run: would be); false when it held those bytes already
 };
 
 // Replaces the file by one that begins with the engine's tag and ends with the record (over
 // the record that is there, or after the end), in one step: the new file is written whole
-// beside the old one, flushed, and renamed over it. Never raises.
+// beside the old one, flushed, and renamed over it. A file that holds those bytes already,
+// and any file in a dry run, is left alone. Never raises.
 SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, const TagV1Fields& record,
-                    bool replaceUnreadableTag);
+                    const SaveOptions& options);
 
 }  // namespace tagdeck::control

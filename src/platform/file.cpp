@@ -58,6 +58,8 @@ void File::setOwner(uint32_t owner, uint32_t group) { fileSystem().setOwner(fd_,
 
 void File::copyAttributesTo(File& target) { fileSystem().copyAttributes(fd_, target.fd_); }
 
+void File::copyModificationTimeTo(File& target) const { fileSystem().copyModificationTime(fd_, target.fd_); }
+
 bool File::isAt(const std::string& path) const { return fileSystem().isFileAt(fd_, path); }
 
 void File::close() {

@@ -31,6 +31,7 @@ class File {
   void setMode(uint32_t permissions);
   void setOwner(uint32_t owner, uint32_t group);
   void copyAttributesTo(File& target);
+  void copyModificationTimeTo(File& target) const;
   // Whether the path (a link not followed) names this very file.
   bool isAt(const std::string& path) const;
   void close();

@@ -53,6 +53,7 @@ class FileSystem {
   // Copies the extended attributes (access lists included) that the system lets this
   // process set; a file system without them has nothing to copy.
   virtual void copyAttributes(int from, int to) = 0;
+  virtual void copyModificationTime(int from, int to) = 0;
 
   virtual PathInfo query(const std::string& path) = 0;
   // Whether the path itself (a link is not followed) names the file open as fd.

@@ -166,6 +166,13 @@ class NativeFileSystem final : public FileSystem {
     if (::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0) raiseErrno("setOwner");
   }
 
+  void copyModificationTime(int from, int to) override {
+    struct stat source {};
+    if (::fstat(from, &source) != 0) raiseErrno("copyModificationTime");
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    if (::futimens(to, times) != 0) raiseErrno("copyModificationTime");
+  }
+
   void copyAttributes(int from, int to) override {
     const std::vector<char> names = attributeNames(from);
     for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {

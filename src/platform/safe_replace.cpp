@@ -142,6 +142,8 @@ TempReplacement::~TempReplacement() {
   if (!switched_) discard();
 }
 
+void TempReplacement::keepModificationTime(const File& target) { target.copyModificationTimeTo(file_); }
+
 void TempReplacement::switchOver() {
   file_.flush();
   // In a folder others may write, the name could have been given to another file since.
@@ -158,7 +160,33 @@ uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64
   return prefixLength + (source.length - keepFrom);
 }
 
-void replaceContent(RewriteSource& source, const NewContent& content) {
+namespace {
+
+// Compares bytes with the source's from offset on, reading it in bounded pieces.
+bool sourceHolds(RewriteSource& source, uint64_t offset, std::span<const uint8_t> bytes) {
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
+    const auto part = bytes.subspan(done, std::min(kPiece, bytes.size() - done));
+    if (source.file.readZeroFilled(offset + done, part.size()) != std::vector<uint8_t>(part.begin(), part.end())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool holdsAlready(RewriteSource& source, const NewContent& content) {
+  if (content.length + content.suffix.size() != source.length) return false;
+  uint64_t offset = 0;
+  for (const auto& piece : content.prefix) {
+    const auto part = piece.first(static_cast<std::size_t>(std::min<uint64_t>(piece.size(), content.length - offset)));
+    if (!sourceHolds(source, offset, part)) return false;
+    offset += part.size();
+  }
+  // The kept bytes are the file's own when they stay where they are.
+  return (offset == content.length || offset == content.keepFrom) && sourceHolds(source, content.length, content.suffix);
+}
+
+void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
   uint64_t prefixLength = 0;
   for (const auto& piece : content.prefix) prefixLength += piece.size();
   if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "ReplaceContent");
@@ -174,6 +202,7 @@ void replaceContent(RewriteSource& source, const NewContent& content) {
     raise(errDeviceIO, "RewriteWithPrefix");  // the file shrank while it was copied
   }
   if (!content.suffix.empty()) replacement.file().writeAt(content.length, content.suffix);
+  if (keepModificationTime) replacement.keepModificationTime(source.file);
   source.file.close();
   replacement.switchOver();
 }

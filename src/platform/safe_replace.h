@@ -43,6 +43,8 @@ class TempReplacement {
   File& file() noexcept { return file_; }
   const std::string& path() const noexcept { return path_; }
 
+  // Gives the new file the modification time of the target's open file.
+  void keepModificationTime(const File& target);
   // Flushes the new content to disk and, when its name still holds this very file,
   // renames it over the target. What fails after the rename (the close, the folder flush)
   // is not raised: the path already names the whole new file.
@@ -78,9 +80,14 @@ struct NewContent {
 // The length of a prefix of prefixLength bytes and the source's bytes from keepFrom on.
 uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom);
 
-// Replaces the source file by the new content in one step. The source's bytes are copied
-// in bounded pieces, so memory does not grow with the file.
-void replaceContent(RewriteSource& source, const NewContent& content);
+// Whether the source file holds exactly the new content already. Only the parts that could
+// differ are read: the new start and end beside the old ones.
+bool holdsAlready(RewriteSource& source, const NewContent& content);
+
+// Replaces the source file by the new content in one step, with the old modification time
+// when keepModificationTime. The source's bytes are copied in bounded pieces, so memory does
+// not grow with the file.
+void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime = false);
 
 // Replaces the source file by prefix followed by the source's bytes from keepFrom to its end.
 void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom);

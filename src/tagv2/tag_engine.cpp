@@ -183,7 +183,8 @@ std::optional<RuntimeError> TagEngine::write(const std::string& path, bool ignor
     platform::RewriteSource source = platform::openForRewrite(path, ignoreReadOnly);
     const NewTagStart start = newStart(source, replaceUnreadable);
     if (start.failure) throw *start.failure;
-    platform::replaceContent(source, {start.tag.pieces, start.replaces, platform::joinedLength(source, start.tag.length(), start.replaces), {}});
+    const uint64_t length = platform::joinedLength(source, start.tag.length(), start.replaces);
+    platform::replaceContent(source, {start.tag.pieces, start.replaces, length, {}});
     hasTag_ = true;
     droppedBytes_ = start.droppedBytes;
   });

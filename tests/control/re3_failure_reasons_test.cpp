@@ -174,7 +174,7 @@ TEST(RE3NeverDropping, ASaveToldToReplaceTheTagDropsWhatItCannotRead) {
     RE3 control;
     ErrorLog log(control);
     control.ReadRE3(path);
-    control.setReplaceUnreadableTag(true);
+    control.setSaveOptions({.replaceUnreadableTag = true});
     control.TAGv2Title = "New";
     control.SaveRE3();
     EXPECT_TRUE(log.codes.empty()) << c.name;

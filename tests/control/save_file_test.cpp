@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +46,7 @@ class SaveFile : public ::testing::Test {
   Bytes newTag() const {
     TempDir scratch;
     writeFile(scratch.file("x.mp3"), Bytes(200, 0));
-    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), engine, fields, false).replaceFailure);
+    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), engine, fields, {}).replaceFailure);
     const Bytes saved = readFile(scratch.file("x.mp3"));
     return Bytes(saved.begin(), saved.end() - 200 - 128);
   }
@@ -67,7 +70,7 @@ TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
   };
   for (const auto& c : cases) {
     writeFile(path, c.file);
-    const SaveResult result = saveFile(path, engine, fields, false);
+    const SaveResult result = saveFile(path, engine, fields, {});
     EXPECT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure) << c.name;
     EXPECT_EQ(readFile(path), savedFrom(c.audio)) << c.name;
   }
@@ -78,7 +81,7 @@ TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
 TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
   const Bytes broken = concat({tagHeader(5000), audio(300)});
   writeFile(path, broken);
-  const SaveResult result = saveFile(path, engine, fields, false);
+  const SaveResult result = saveFile(path, engine, fields, {});
   EXPECT_FALSE(result.replaceFailure);
   ASSERT_TRUE(result.tagFailure);
   EXPECT_EQ(result.tagFailure->number(), errOverflow);
@@ -89,9 +92,42 @@ TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
 TEST_F(SaveFile, AFileTooShortForARecordWhoseTagCannotBeReplacedStaysAsItIs) {
   const Bytes broken = concat({tagHeader(90), audio(20)});
   writeFile(path, broken);
-  const SaveResult result = saveFile(path, engine, fields, false);
+  const SaveResult result = saveFile(path, engine, fields, {});
   EXPECT_TRUE(result.tagFailure && result.recordFailure && !result.replaceFailure);
   EXPECT_EQ(readFile(path), broken);
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status;
+}
+
+// A save that would write the bytes the file holds leaves it alone; a dry run works out
+// whether it would change the file and writes nothing; --keep-time's option keeps the
+// modification time of a file it replaces.
+TEST_F(SaveFile, ChangesOnlyWhatDiffersAndOnlyWhenAskedTo) {
+  writeFile(path, concat({audio(500), oldRecord("TAG")}));
+  ::utimensat(AT_FDCWD, path.c_str(), std::array<timespec, 2>{{{0, UTIME_OMIT}, {1000000000, 5}}}.data(), 0);
+
+  SaveResult dry = saveFile(path, engine, fields, {.dryRun = true});
+  EXPECT_TRUE(dry.changed);
+  EXPECT_EQ(readFile(path), concat({audio(500), oldRecord("TAG")}));
+  EXPECT_EQ(statusOf(path).st_mtim.tv_sec, 1000000000);
+
+  EXPECT_TRUE(saveFile(path, engine, fields, {.keepModificationTime = true}).changed);
+  const struct stat saved = statusOf(path);
+  EXPECT_EQ(saved.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(saved.st_mtim.tv_nsec, 5);
+
+  const SaveResult again = saveFile(path, engine, fields, {});
+  EXPECT_FALSE(again.changed || again.replaceFailure);
+  const struct stat unchanged = statusOf(path);
+  EXPECT_EQ(unchanged.st_ino, saved.st_ino);
+  EXPECT_EQ(unchanged.st_mtim.tv_nsec, 5);
+
+  fields = makeTagV1Fields("Other title", "", "", "", "", 17);
+  EXPECT_TRUE(saveFile(path, engine, fields, {}).changed);
 }
 
 // Notes the name of every file-system call, in order.
@@ -119,7 +155,7 @@ TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
     writeFile(path, original);
     ::chmod(path.c_str(), 0444);
     platform::ScopedFileSystem scoped(fileSystem);
-    return saveFile(path, engine, fields, false);
+    return saveFile(path, engine, fields, {});
   };
   CallRecorder recorder;
   ASSERT_FALSE(run(recorder).replaceFailure);
@@ -150,7 +186,7 @@ TEST_F(SaveFile, TheTemporaryFileIsHiddenFitsTheNameLimitAndNeverLooksLikeAudio)
     CallRecorder recorder;
     {
       platform::ScopedFileSystem scoped(recorder);
-      EXPECT_FALSE(saveFile(target, engine, fields, false).replaceFailure) << name.size();
+      EXPECT_FALSE(saveFile(target, engine, fields, {}).replaceFailure) << name.size();
     }
     ASSERT_EQ(recorder.created.size(), 1u);
     const std::string temp = std::filesystem::path(recorder.created[0]).filename().string();
@@ -188,7 +224,7 @@ TEST_F(SaveFile, ANameThatNoLongerHoldsTheNewFileIsNotRenamedOverTheTarget) {
   SaveResult result;
   {
     platform::ScopedFileSystem scoped(thief);
-    result = saveFile(path, engine, fields, false);
+    result = saveFile(path, engine, fields, {});
   }
   ASSERT_TRUE(result.replaceFailure);
   EXPECT_EQ(result.replaceFailure->number(), errPathFileAccess);
@@ -216,7 +252,7 @@ TEST_F(SaveFile, TemporaryFilesOfASaveInProgressCanBeDiscarded) {
   SaveResult result;
   {
     platform::ScopedFileSystem scoped(interrupter);
-    result = saveFile(path, engine, fields, false);
+    result = saveFile(path, engine, fields, {});
   }
   EXPECT_TRUE(interrupter.sawTemporary);
   EXPECT_TRUE(result.replaceFailure);
@@ -230,7 +266,7 @@ TEST_F(SaveFile, LargeSparseFilesStaySparseAndGetTheirRecordAtTheEnd) {
   writeFile(path, audio(16));
   const uint64_t length = (uint64_t{1} << 31) + 5;
   std::filesystem::resize_file(path, length);
-  const SaveResult result = saveFile(path, engine, fields, false);
+  const SaveResult result = saveFile(path, engine, fields, {});
   ASSERT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure);
   EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + kTagV1Length);
   EXPECT_EQ(readMp3Snapshot(path).end, newRecord());

@@ -48,6 +48,10 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("setOwner");
     native().setOwner(fd, owner, group);
   }
+  void copyModificationTime(int from, int to) override {
+    before("copyModificationTime");
+    native().copyModificationTime(from, to);
+  }
   void copyAttributes(int from, int to) override {
     before("copyAttributes");
     native().copyAttributes(from, to);
