@@ -5,12 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "edits.h"
+
 namespace tagdeck::cli {
 
 // Each command returns its exit status; a wrong argument throws UsageError before anything is done.
 int readFiles(const std::vector<std::string>& files, bool json);
-int saveTags(const std::string& file, const std::optional<std::string>& genre,
-             const std::vector<std::string>& assignments, bool replaceUnreadableTag);
+
+enum class CopyDirection { V1ToV2, V2ToV1 };
+
+// What `save` puts besides its assignments.
+struct SaveRequest {
+  std::optional<std::string> genre;
+  std::optional<CopyDirection> copy;
+};
+
+// `save`: the arguments are files and NAME=VALUE assignments, but the last literalFiles
+// (those after "--") are files whatever they look like.
+int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFiles, const SaveRequest& request,
+              const EditOptions& options);
+int applyRecords(const std::string& source, const EditOptions& options);
 int stripTag(const std::string& file);
 int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs);
 int readWavFiles(const std::vector<std::string>& files, bool json);

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "outcome.h"
 #include "signals.h"
+#include "suggestions.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ bool isCommand(CLI::App& app, const std::string& name) {
   }
 }
 
+std::string commandSuggestion(CLI::App& app, const std::string& typed) {
+  std::vector<std::string_view> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return tagdeck::cli::didYouMean(typed, names);
+}
+
+std::size_t argumentsAfterDoubleDash(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--") return static_cast<std::size_t>(argc - i - 1);
+  }
+  return 0;
+}
+
 struct Options {
   std::vector<std::string> files;
   std::string file;
@@ -44,8 +58,21 @@ struct Options {
   std::optional<unsigned> jobs;
   std::optional<std::string> genre;
   std::optional<std::string> output;
-  std::vector<std::string> assignments;
+  std::vector<std::string> arguments;
+  std::size_t literalFiles = 0;  // the arguments after "--"
+  std::optional<std::string> copy;
+  std::string records;
+  tagdeck::cli::EditOptions edit;
 };
+
+void declareEditOptions(CLI::App& command, tagdeck::cli::EditOptions& edit) {
+  command.add_flag("-n,--dry-run", edit.dryRun, "Print the changes each file would get, one line each; write nothing");
+  command.add_flag("-p,--keep-time", edit.keepTime, "A rewritten file keeps its modification time");
+  command.add_flag("--replace-tag", edit.replaceTag,
+                   "Replace an old RE3v2 tag even when it cannot be read to its end (with a warning)");
+  command.add_option("--jobs", edit.jobs, "Files worked on at once (default: the number of cores)")
+      ->check(CLI::Range(1u, 1024u));
+}
 
 // Declares the subcommands; the chosen one leaves its action in `action`.
 void declareCommands(CLI::App& app, Options& options, std::function<int()>& action) {
@@ -56,23 +83,46 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   read->add_option("FILE", options.files, "MP3 files")->required();
   read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json); }; });
 
-  auto* save = app.add_subcommand("save", "Set properties and save the tags into the file");
-  save->add_option("FILE", options.file, "MP3 file")->required();
+  auto* save = app.add_subcommand("save", "Set properties and save the tags into each file");
   save->add_option("--genre", options.genre, "RE3v1 genre: a name (any letter case) or a code 0-255");
-  save->add_flag("--replace-tag", options.replaceTag,
-                 "Replace an old RE3v2 tag even when it cannot be read to its end (with a warning)");
-  save->add_option("NAME=VALUE", options.assignments, "Properties to put, in order");
+  save->add_option("--copy", options.copy, "Copy title, artist, album, year, comment and genre from one tag to the other first")
+      ->check(CLI::IsMember({"v1-to-v2", "v2-to-v1"}));
+  declareEditOptions(*save, options.edit);
+  save->add_option("FILE|NAME=VALUE", options.arguments, "Files, and properties to put in the order given")->required();
   save->footer(
+      "An argument WORD=VALUE whose WORD is letters and digits is an assignment; any other is a file\n"
+      "(write ./WORD=VALUE, or put it after --, for a file so named). Each file: ReadRE3, --copy, the\n"
+      "assignments in order, --genre, SaveRE3. A file that would get the bytes it holds is not rewritten.\n"
       "RE3v1 genre byte: --genre G or TAGv1GenreIndex=N (0-255) sets it; without them it is the first\n"
       "character of TAGv1Genre, else the file's own genre byte, else 255 (no genre) for a file that has\n"
       "no RE3v1 record yet.\n"
       "A file whose old RE3v2 tag cannot be read to its end keeps that tag and the save fails (sError 10);\n"
       "--replace-tag replaces it anyway and warns how many bytes were dropped.\n"
       "A character the code page cannot hold (URL, RE3v1 texts) is written as \"?\", with a warning.\n"
-      "Example: tagdeck save song.mp3 TAGv2Title=Intro TAGv1Title=Intro --genre Rock");
+      "Ends with \"N changed, M unchanged, K failed\" on standard error.\n"
+      "Example: tagdeck save *.mp3 TAGv2Album=\"Live\" --copy v2-to-v1");
   save->callback([&] {
-    action = [&] { return cli::saveTags(options.file, options.genre, options.assignments, options.replaceTag); };
+    action = [&] {
+      tagdeck::cli::SaveRequest request{options.genre, std::nullopt};
+      if (options.copy) {
+        request.copy = *options.copy == "v1-to-v2" ? tagdeck::cli::CopyDirection::V1ToV2 : tagdeck::cli::CopyDirection::V2ToV1;
+      }
+      return cli::saveFiles(options.arguments, options.literalFiles, request, options.edit);
+    };
   });
+
+  auto* apply = app.add_subcommand("apply", "Write the values of records (JSON Lines or CSV) into their files");
+  declareEditOptions(*apply, options.edit);
+  apply->add_option("RECORDS", options.records, "Records as read --json, scan --json or scan --csv print them (- or none: standard input)");
+  apply->footer(
+      "Each record names its file; every property it holds whose value differs from the file's is put,\n"
+      "and the file saved. Records may hold any of the properties. Only the RE3v2 and RE3v1 texts,\n"
+      "TAGv1Genre and TAGv1GenreIndex are saved; other differing values get a warning. WAV files are\n"
+      "never changed. A record with a version that the file no longer has fails. A bad record is an\n"
+      "error naming its line (CSV: row) and key, and the others go on.\n"
+      "Round trip: tagdeck scan --csv DIR > music.csv; edit; tagdeck apply --dry-run music.csv;\n"
+      "tagdeck apply music.csv");
+  apply->callback([&] { action = [&] { return cli::applyRecords(options.records, options.edit); }; });
 
   auto* strip = app.add_subcommand("strip", "Remove the RE3v2 tag from the file");
   strip->add_option("FILE", options.file, "MP3 file")->required();
@@ -125,7 +175,8 @@ int main(int argc, char** argv) {
 
   if (argc < 2) return usageError("missing command");
   std::string first = argv[1];
-  if (first[0] != '-' && !isCommand(app, first)) return usageError("unknown command: " + first);
+  if (first[0] != '-' && !isCommand(app, first)) return usageError("unknown command " + first + commandSuggestion(app, first));
+  options.literalFiles = argumentsAfterDoubleDash(argc, argv);
   if (first[0] == '-' && first != "-h" && first != "--help" && first != "--version")
     return usageError("unknown option: " + first);
   try {

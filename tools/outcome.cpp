@@ -44,11 +44,15 @@ bool readWentThrough(Outcome& outcome, std::string_view path, const RE3& control
   return false;
 }
 
+std::string sErrorLine(int16_t code, const RE3& control) {
+  std::string line = "sError " + std::to_string(code);
+  if (const std::string& reason = control.errorReason(); !reason.empty()) line += ": " + reason;
+  return line;
+}
+
 EventReporter::EventReporter(RE3& control, Outcome& outcome)
     : control_(control), connection_(control.sError.connect([&control, &outcome](int16_t& code) {
-        std::string line = "sError " + std::to_string(code);
-        if (const std::string& reason = control.errorReason(); !reason.empty()) line += ": " + reason;
-        printMessageLine(line);
+        printMessageLine(sErrorLine(code, control));
         outcome.fail();
       })) {}
 

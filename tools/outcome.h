@@ -47,6 +47,9 @@ bool runCall(Outcome& outcome, std::string_view path, const std::function<void()
 // line and a failure. True when the read went through.
 bool readWentThrough(Outcome& outcome, std::string_view path, const RE3& control);
 
+// "sError <code>", followed by ": <reason>" when the control gives one.
+std::string sErrorLine(int16_t code, const RE3& control);
+
 // While alive, each sError event of the control is a stderr line "sError <code>", followed by
 // ": <reason>" when the control gives one, and a failure.
 class EventReporter {

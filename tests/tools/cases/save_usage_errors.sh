@@ -5,7 +5,9 @@ tagdeck save song.mp3 --genre Nope; status
 tagdeck save song.mp3 --genre 256; status
 tagdeck save song.mp3 --genre -1; status
 tagdeck save song.mp3 Unknown=1; status
-tagdeck save song.mp3 TAGv2Title; status
+tagdeck save song.mp3 TAGv2Tite=x; status
+tagdeck save TAGv2Title=x; status
+tagdeck save song.mp3 --copy v3-to-v1; status
 tagdeck save song.mp3 TAGv1GenreIndex=abc; status
 tagdeck save song.mp3 TAGv1GenreIndex=32768; status
 tagdeck save song.mp3 Mp3FileSizeInBytes=1.5; status

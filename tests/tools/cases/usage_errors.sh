@@ -1,6 +1,7 @@
 # Wrong command lines: status 2, one line on standard error, nothing on standard output.
 tagdeck; status
 tagdeck frobnicate x; status
+tagdeck raed x.mp3; status
 tagdeck --frobnicate read x; status
 tagdeck read; status
 tagdeck read --csv x.mp3; status

@@ -1,0 +1,312 @@
+// `tagdeck save` and `tagdeck apply`: the edits of many files, from the command line or from
+// records that `read --json`, `scan --json` or `scan --csv` printed.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "commands.h"
+#include "edits.h"
+#include "outcome.h"
+#include "properties.h"
+#include "suggestions.h"
+#include "tagdeck/genres.h"
+
+namespace tagdeck::cli {
+namespace {
+
+struct Put {
+  const PropertyEntry* property;
+  Value value;
+};
+
+// --- save ----------------------------------------------------------------------------------
+
+// WORD=VALUE with WORD of letters and digits only.
+bool isAssignment(std::string_view argument) {
+  const auto equals = argument.find('=');
+  if (equals == 0 || equals == std::string_view::npos) return false;
+  return std::all_of(argument.begin(), argument.begin() + static_cast<std::ptrdiff_t>(equals), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+Put parseAssignment(std::string_view text) {
+  const auto equals = text.find('=');
+  const std::string_view name = text.substr(0, equals);
+  const PropertyEntry* property = findProperty(name);
+  if (!property) throw UsageError("unknown property " + std::string(name) + didYouMeanProperty(name));
+  std::string reason;
+  std::optional<Value> value = valueFromText(property->type, text.substr(equals + 1), reason);
+  if (!value) throw UsageError("bad value for " + std::string(name) + ": " + reason);
+  return {property, *value};
+}
+
+int parseGenre(const std::string& text) {
+  if (auto code = genreCode(text)) return *code;
+  int code = -1;
+  auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (text.empty() || error != std::errc{} || stop != text.data() + text.size() || code < 0 || code > 255)
+    throw UsageError("unknown genre: " + text + " (a genre name or a code 0-255)");
+  return code;
+}
+
+// The code an RE3v2 genre text names: a name of the table in any letter case, or "(N)".
+std::optional<int> namedGenreCode(std::string_view text) {
+  if (auto code = genreCode(text)) return code;
+  if (!text.starts_with('(')) return std::nullopt;
+  int code = -1;
+  auto [stop, error] = std::from_chars(text.data() + 1, text.data() + text.size(), code);
+  if (error != std::errc{} || stop == text.data() + text.size() || *stop != ')') return std::nullopt;
+  if (code < 0 || code >= kGenreCount) return std::nullopt;
+  return code;
+}
+
+void copyTags(RE3& control, CopyDirection direction) {
+  using Texts = std::array<std::string RE3::*, 5>;
+  static constexpr Texts kTagV1 = {&RE3::TAGv1Title, &RE3::TAGv1Artist, &RE3::TAGv1Album, &RE3::TAGv1Created,
+                                   &RE3::TAGv1Comment};
+  static constexpr Texts kTagV2 = {&RE3::TAGv2Title, &RE3::TAGv2Artist, &RE3::TAGv2Album, &RE3::TAGv2Created,
+                                   &RE3::TAGv2Comment};
+  const bool toV1 = direction == CopyDirection::V2ToV1;
+  for (std::size_t i = 0; i < kTagV1.size(); ++i) {
+    if (toV1) control.*kTagV1[i] = control.*kTagV2[i];
+    else control.*kTagV2[i] = control.*kTagV1[i];
+  }
+  if (toV1) {
+    if (const std::optional<int> code = namedGenreCode(control.TAGv2Genre))
+      control.TAGv1Genre = genreText(static_cast<uint8_t>(*code));
+  } else if (control.TAGv1Exists) {
+    if (std::string name = genreName(control.TAGv1GenreIndex); !name.empty()) control.TAGv2Genre = name;
+  }
+}
+
+// --- apply ---------------------------------------------------------------------------------
+
+// A record's puts: each property whose value differs from the file's goes in; one a save
+// does not write is left as it is, with a warning.
+std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vector<Put> puts) {
+  return [file = std::move(file), puts = std::move(puts)](RE3& control, EditReport& report) {
+    for (const Put& put : puts) {
+      if (getProperty(control, *put.property) == put.value) continue;
+      if (isSavedProperty(*put.property)) {
+        putEdited(control, *put.property, put.value);
+      } else {
+        report.messages.push_back("warning: " + file + ": " + std::string(put.property->name) +
+                                  ": a save does not write it; the value is ignored");
+      }
+    }
+  };
+}
+
+// A record that cannot be used: nothing of it is done.
+Edit badRecord(const std::string& where, const std::string& problem) { return Edit{{}, {}, false, {}, "error: " + where + ": " + problem}; }
+
+// Builds one record's edit from its keys, given as (key, value reader) pairs.
+struct RecordBuilder {
+  std::string where;  // "line 3", "row 4"
+  std::optional<std::string> file;
+  std::optional<std::string> version;
+  std::vector<Put> puts;
+  std::string problem;
+
+  void fail(std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  }
+
+  // read(type, reason) gives the value of the key as that type, or none with a reason.
+  template <typename ReadValue>
+  void take(const std::string& key, ReadValue&& read) {
+    std::string reason;
+    if (key == "file" || key == "version") {
+      std::optional<Value> value = read(ValueType::Text, reason);
+      const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+      if (!text) return fail(key + ": not a text");
+      (key == "file" ? file : version) = *text;
+      return;
+    }
+    const PropertyEntry* property = findProperty(std::string_view(key));
+    if (!property) return fail(key + ": unknown property" + didYouMeanProperty(key));
+    std::optional<Value> value = read(property->type, reason);
+    if (!value) return fail(key + ": " + reason);
+    puts.push_back({property, std::move(*value)});
+  }
+
+  Edit edit() && {
+    if (problem.empty() && !file) problem = "file: missing";
+    if (!problem.empty()) return badRecord(where, problem);
+    return Edit{*file, recordChange(*file, std::move(puts)), false, std::move(version), {}};
+  }
+};
+
+// JSON has no way to write a byte that is not UTF-8; `read --json` writes such a byte of a
+// path as "\udcXX" (XX 80-FF). A lone surrogate does not parse, so each becomes the pair for
+// U+10FFXX on the way in, and that character the byte again afterwards.
+std::string pairedSurrogates(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const std::string_view escape = line.substr(i, 6);
+    const bool stray = escape.size() == 6 && (escape.substr(0, 4) == "\\udc" || escape.substr(0, 4) == "\\uDC") &&
+                       std::string_view("89abcdefABCDEF").find(escape[4]) != std::string_view::npos &&
+                       std::isxdigit(static_cast<unsigned char>(escape[5]));
+    if (stray) {
+      out += "\\udbff\\udf";
+      out += escape.substr(4, 2);
+      i += 5;
+    } else {
+      out += line.substr(i, 2);  // an escape of its own, "\\" included
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string strayBytesRestored(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<uint8_t>(text[at]) : 0; };
+    // U+10FF80 to U+10FFFF: F4 8F BE 80 to F4 8F BF BF.
+    if (byte(i) == 0xF4 && byte(i + 1) == 0x8F && (byte(i + 2) == 0xBE || byte(i + 2) == 0xBF)) {
+      out += static_cast<char>(((byte(i + 2) & 0x03) << 6) | (byte(i + 3) & 0x3F));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+Edit jsonRecord(std::string_view line, std::size_t number) {
+  RecordBuilder record{"line " + std::to_string(number), {}, {}, {}, {}};
+  nlohmann::json object = nlohmann::json::parse(pairedSurrogates(line), nullptr, false);
+  if (object.is_discarded() || !object.is_object()) return badRecord(record.where, "not a JSON object");
+  for (const auto& [key, literal] : object.items()) {
+    record.take(key, [&](ValueType type, std::string& reason) -> std::optional<Value> {
+      if (key == "file" || key == "version") {
+        if (!literal.is_string()) return std::nullopt;
+        const std::string text = literal.get<std::string>();
+        return Value(key == "file" ? strayBytesRestored(text) : text);
+      }
+      return valueFromJson(type, literal, reason);
+    });
+  }
+  return std::move(record).edit();
+}
+
+std::vector<Edit> jsonRecords(std::string_view text) {
+  std::vector<Edit> edits;
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    ++number;
+    if (line.find_first_not_of(" \t") != std::string_view::npos) edits.push_back(jsonRecord(line, number));
+    start = end + 1;
+  }
+  return edits;
+}
+
+// RFC 4180: fields split by commas, rows by line ends; a quoted field may hold both, and
+// doubles its quotes.
+std::vector<std::vector<std::string>> csvRows(std::string_view text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string& field = rows.back().back();
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      rows.emplace_back(1);
+    } else {
+      field += c;
+    }
+  }
+  std::erase_if(rows, [](const std::vector<std::string>& row) { return row.size() == 1 && row[0].empty(); });
+  return rows;
+}
+
+std::vector<Edit> csvRecords(std::string_view text) {
+  const std::vector<std::vector<std::string>> rows = csvRows(text);
+  std::vector<Edit> edits;
+  if (rows.empty()) return edits;
+  const std::vector<std::string>& header = rows.front();
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    RecordBuilder record{"row " + std::to_string(r + 1), {}, {}, {}, {}};
+    if (rows[r].size() != header.size()) {
+      edits.push_back(badRecord(record.where, std::to_string(rows[r].size()) + " fields where the header has " +
+                                                  std::to_string(header.size())));
+      continue;
+    }
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      record.take(header[c], [&](ValueType type, std::string& reason) -> std::optional<Value> {
+        if (header[c] == "file" || header[c] == "version") return Value(rows[r][c]);
+        return valueFromText(type, rows[r][c], reason);
+      });
+    }
+    edits.push_back(std::move(record).edit());
+  }
+  return edits;
+}
+
+std::string readAll(const std::string& source) {
+  if (source.empty() || source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  std::ifstream in(source, std::ios::binary);
+  if (!in) throw UsageError("cannot read " + source);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFiles, const SaveRequest& request,
+              const EditOptions& options) {
+  std::vector<std::string> files;
+  std::vector<Put> puts;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i < arguments.size() - literalFiles && isAssignment(arguments[i])) puts.push_back(parseAssignment(arguments[i]));
+    else files.push_back(arguments[i]);
+  }
+  if (files.empty()) throw UsageError("save needs a FILE");
+  std::optional<int> genre;
+  if (request.genre) genre = parseGenre(*request.genre);
+
+  auto change = [&](RE3& control, EditReport&) {
+    if (request.copy) copyTags(control, *request.copy);
+    for (const Put& put : puts) putEdited(control, *put.property, put.value);
+    if (genre) control.TAGv1Genre = genreText(static_cast<uint8_t>(*genre));
+  };
+  std::vector<Edit> edits;
+  for (const std::string& file : files) edits.push_back(Edit{file, change, true, {}, {}});
+  return runEdits(edits, options);
+}
+
+int applyRecords(const std::string& source, const EditOptions& options) {
+  const std::string text = readAll(source);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const bool json = first != std::string::npos && text[first] == '{';
+  return runEdits(json ? jsonRecords(text) : csvRecords(text), options);
+}
+
+}  // namespace tagdeck::cli

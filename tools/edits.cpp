@@ -1,0 +1,210 @@
+#include "edits.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "outcome.h"
+#include "properties.h"
+#include "signals.h"
+#include "tagdeck/error.h"
+#include "tagdeck/genres.h"
+
+namespace tagdeck::cli {
+namespace {
+
+constexpr std::string_view kSavedTagV1Texts[] = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
+                                                 "TAGv1Comment", "TAGv1Genre", "TAGv1GenreIndex"};
+
+bool isWav(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string extension = file.substr(file.size() - 4);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".wav";
+}
+
+// "old" -> "new" as a dry run shows a change: texts quoted as JSON strings, numbers bare.
+std::string shownValue(const Value& value) { return jsonLine(valueToJson(value)); }
+
+// Every property whose value the edit changed, one dry-run line each.
+std::string changeLines(const std::string& file, const std::vector<Value>& before, const RE3& control) {
+  std::string lines;
+  const auto& properties = typeLibrary().properties;
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    const Value after = getProperty(control, properties[i]);
+    if (after == before[i]) continue;
+    lines += file + ": " + std::string(properties[i].name) + ": " + shownValue(before[i]) + " -> " + shownValue(after) + '\n';
+  }
+  return lines;
+}
+
+std::vector<Value> allValues(const RE3& control) {
+  std::vector<Value> values;
+  for (const PropertyEntry& property : typeLibrary().properties) values.push_back(getProperty(control, property));
+  return values;
+}
+
+// Runs one call into the library; an error it raises becomes the report's message.
+bool reportedCall(EditReport& report, const std::string& file, const std::function<void()>& call) {
+  if (std::optional<std::string> error = callError(file, call)) {
+    report.messages.push_back(*error);
+    report.result = EditReport::Result::Failed;
+    return false;
+  }
+  return true;
+}
+
+void warnAboutSave(EditReport& report, const std::string& file, const SaveNotes& notes) {
+  if (notes.droppedTagBytes > 0) {
+    report.messages.push_back("warning: " + file + ": " + std::to_string(notes.droppedTagBytes) +
+                              " bytes of the old RE3v2 tag could not be read and were dropped");
+  }
+  for (const std::string& name : notes.lossyProperties) {
+    report.messages.push_back("warning: " + file + ": " + name +
+                              ": a character the code page cannot hold was written as \"?\"");
+  }
+  if (notes.links > 1) {
+    report.messages.push_back("warning: " + file + " has " + std::to_string(notes.links) +
+                              " links; the others keep the old content");
+  }
+}
+
+// A WAV file holds no tags here: its edit changes nothing, and says so when it asked for a change.
+EditReport editWav(const Edit& edit) {
+  EditReport report;
+  auto control = newControl();
+  if (!reportedCall(report, edit.file, [&] { control->ReadWAV(edit.file); })) return report;
+  const std::vector<Value> before = allValues(*control);
+  if (!reportedCall(report, edit.file, [&] { edit.change(*control, report); })) return report;
+  if (allValues(*control) != before) {
+    report.messages.push_back("warning: " + edit.file + ": a WAV file holds no tags here; nothing changed");
+  }
+  return report;
+}
+
+EditReport editMp3(const Edit& edit, const EditOptions& options) {
+  EditReport report;
+  auto control = newControl();
+  control->sError.connect([&](int16_t& code) {
+    report.messages.push_back(sErrorLine(code, *control));
+    report.result = EditReport::Result::Failed;
+  });
+  control->setSaveOptions({options.replaceTag, options.dryRun, options.keepTime});
+  // A file that cannot be read cannot be saved either: SaveRE3 says so, as for one file.
+  if (!reportedCall(report, edit.file, [&] { control->ReadRE3(edit.file); })) return report;
+  const std::vector<Value> before = allValues(*control);
+  if (!reportedCall(report, edit.file, [&] { edit.change(*control, report); })) return report;
+  if (!edit.saveWithoutChanges && allValues(*control) == before) return report;
+  if (!reportedCall(report, edit.file, [&] { control->SaveRE3(); })) return report;
+  if (report.result == EditReport::Result::Failed) return report;
+  if (options.dryRun) report.output = changeLines(edit.file, before, *control);
+  warnAboutSave(report, edit.file, control->saveNotes());
+  report.result = control->saveNotes().changed ? EditReport::Result::Changed : EditReport::Result::Unchanged;
+  return report;
+}
+
+EditReport runEdit(const Edit& edit, const EditOptions& options) {
+  if (!edit.error.empty()) return {EditReport::Result::Failed, "", {edit.error}};
+  if (edit.version && fileVersion(edit.file) != *edit.version) {
+    return {EditReport::Result::Failed, "", {"error: " + edit.file + ": changed since it was listed"}};
+  }
+  return isWav(edit.file) ? editWav(edit) : editMp3(edit, options);
+}
+
+// The edits are taken in turn by the workers and by the printing thread itself, which
+// prints each report in file order as soon as it is ready.
+class EditRunner {
+ public:
+  EditRunner(const std::vector<Edit>& edits, const EditOptions& options)
+      : edits_(edits), options_(options), reports_(edits.size()), ready_(new std::atomic<bool>[edits.size()]) {
+    for (std::size_t i = 0; i < edits.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
+  }
+
+  void run() {
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(
+        options_.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())), edits_.size()));
+    std::vector<std::jthread> workers;
+    for (unsigned i = 1; i < jobs; ++i) workers.emplace_back([this] { while (takeOne()) {} });
+    printInOrder();
+  }
+
+  std::size_t count(EditReport::Result result) const {
+    return static_cast<std::size_t>(std::count_if(reports_.begin(), reports_.end(), [&](const EditReport& report) {
+      return report.result == result;
+    }));
+  }
+
+ private:
+  bool takeOne() {
+    const std::size_t index = next_++;
+    if (index >= edits_.size()) return false;
+    reports_[index] = runEdit(edits_[index], options_);
+    ready_[index].store(true, std::memory_order_release);
+    ready_[index].notify_one();
+    return true;
+  }
+
+  void printInOrder() {
+    const bool progress = isatty(STDERR_FILENO) == 1 && edits_.size() > 1;
+    for (std::size_t index = 0; index < edits_.size();) {
+      if (!ready_[index].load(std::memory_order_acquire)) {
+        if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
+        continue;
+      }
+      if (progress) std::cerr << "\r\033[K" << std::flush;
+      standardOutput().add(reports_[index].output);
+      for (const std::string& message : reports_[index].messages) printMessageLine(message);
+      ++index;
+      if (progress) {
+        std::cerr << "edited " << index << " of " << edits_.size() << std::flush;
+        noteProgressLine(true);
+      }
+    }
+    standardOutput().flush();
+    if (progress) std::cerr << "\r\033[K" << std::flush;
+    noteProgressLine(false);
+  }
+
+  const std::vector<Edit>& edits_;
+  const EditOptions& options_;
+  std::vector<EditReport> reports_;
+  std::unique_ptr<std::atomic<bool>[]> ready_;
+  std::atomic<std::size_t> next_ = 0;
+};
+
+}  // namespace
+
+bool isSavedProperty(const PropertyEntry& property) {
+  if (property.name.starts_with("TAGv2")) return property.name != "TAGv2Exists";
+  return std::find(std::begin(kSavedTagV1Texts), std::end(kSavedTagV1Texts), property.name) != std::end(kSavedTagV1Texts);
+}
+
+void putEdited(RE3& control, const PropertyEntry& property, const Value& value) {
+  putProperty(control, property, value);
+  if (property.name != "TAGv1GenreIndex") return;
+  const auto* index = std::get_if<int16_t>(&value);
+  if (index && *index >= 0 && *index <= 255) control.TAGv1Genre = genreText(static_cast<uint8_t>(*index));
+}
+
+std::string fileVersion(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return std::to_string(status.st_ino) + "-" + std::to_string(status.st_size) + "-" +
+         std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+int runEdits(const std::vector<Edit>& edits, const EditOptions& options) {
+  EditRunner runner(edits, options);
+  runner.run();
+  const std::size_t failed = runner.count(EditReport::Result::Failed);
+  std::cerr << runner.count(EditReport::Result::Changed) << (options.dryRun ? " would change, " : " changed, ")
+            << runner.count(EditReport::Result::Unchanged) << " unchanged, " << failed << " failed\n";
+  return failed > 0 ? kFailure : kSuccess;
+}
+
+}  // namespace tagdeck::cli
