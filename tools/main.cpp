@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -42,11 +43,16 @@ std::string commandSuggestion(CLI::App& app, const std::string& typed) {
   return tagdeck::cli::didYouMean(typed, names);
 }
 
-std::size_t argumentsAfterDoubleDash(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--") return static_cast<std::size_t>(argc - i - 1);
-  }
-  return 0;
+// The arguments of `save` after "--", which are files whatever they look like. They are
+// taken off the command line before it is parsed: CLI11 takes no positional arguments
+// after "--" once some came before it.
+std::vector<std::string> takeLiteralFiles(std::vector<char*>& arguments) {
+  if (arguments.size() < 2 || std::string_view(arguments[1]) != "save") return {};
+  const auto dash = std::find_if(arguments.begin() + 2, arguments.end(), [](const char* a) { return std::string_view(a) == "--"; });
+  if (dash == arguments.end()) return {};
+  std::vector<std::string> files(dash + 1, arguments.end());
+  arguments.erase(dash, arguments.end());
+  return files;
 }
 
 struct Options {
@@ -88,7 +94,7 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   save->add_option("--copy", options.copy, "Copy title, artist, album, year, comment and genre from one tag to the other first")
       ->check(CLI::IsMember({"v1-to-v2", "v2-to-v1"}));
   declareEditOptions(*save, options.edit);
-  save->add_option("FILE|NAME=VALUE", options.arguments, "Files, and properties to put in the order given")->required();
+  save->add_option("FILE|NAME=VALUE", options.arguments, "Files, and properties to put in the order given");
   save->footer(
       "An argument WORD=VALUE whose WORD is letters and digits is an assignment; any other is a file\n"
       "(write ./WORD=VALUE, or put it after --, for a file so named). Each file: ReadRE3, --copy, the\n"
@@ -175,12 +181,16 @@ int main(int argc, char** argv) {
 
   if (argc < 2) return usageError("missing command");
   std::string first = argv[1];
-  if (first[0] != '-' && !isCommand(app, first)) return usageError("unknown command " + first + commandSuggestion(app, first));
-  options.literalFiles = argumentsAfterDoubleDash(argc, argv);
+  if (first[0] != '-' && !isCommand(app, first))
+    return usageError("unknown command " + first + commandSuggestion(app, first));
   if (first[0] == '-' && first != "-h" && first != "--help" && first != "--version")
     return usageError("unknown option: " + first);
+  std::vector<char*> arguments(argv, argv + argc);
+  const std::vector<std::string> literalFiles = takeLiteralFiles(arguments);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arguments.size()), arguments.data());
+    options.arguments.insert(options.arguments.end(), literalFiles.begin(), literalFiles.end());
+    options.literalFiles = literalFiles.size();
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return usageError(error.what());
