@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "edits.h"
+#include "properties.h"
 
 namespace tagdeck::cli {
 
 // Each command returns its exit status; a wrong argument throws UsageError before anything is done.
-int readFiles(const std::vector<std::string>& files, bool json);
+int readFiles(const std::vector<std::string>& files, bool json, const FieldList& fields);
 
 enum class CopyDirection { V1ToV2, V2ToV1 };
 
@@ -26,7 +27,8 @@ int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFile
               const EditOptions& options);
 int applyRecords(const std::string& source, const EditOptions& options);
 int stripTag(const std::string& file);
-int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs);
+int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs,
+              const FieldList& fields);
 int readWavFiles(const std::vector<std::string>& files, bool json);
 int printTypeLibrary();
 int printGenres();

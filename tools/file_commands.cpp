@@ -22,27 +22,27 @@ constexpr std::array kMp3Groups{PropertyGroup::RE3v1, PropertyGroup::RE3v2, Prop
 constexpr std::array kWavGroups{PropertyGroup::WAV};
 
 void printRecord(const std::string& file, const RE3& control, bool json,
-                 std::span<const PropertyGroup> groups, bool& firstListing) {
+                 std::span<const PropertyGroup> groups, bool& firstListing, const FieldList& fields = {}) {
   if (json) {
-    standardOutput().add(fileRecordLine(file, control));
+    standardOutput().add(fileRecordLine(file, control, fields));
     return;
   }
   std::ostringstream listing;
   if (!firstListing) listing << '\n';
   firstListing = false;
-  printListing(listing, file, control, groups);
+  printListing(listing, file, control, groups, fields);
   standardOutput().add(listing.str());
 }
 
 }  // namespace
 
-int readFiles(const std::vector<std::string>& files, bool json) {
+int readFiles(const std::vector<std::string>& files, bool json, const FieldList& fields) {
   Outcome outcome;
   bool firstListing = true;
   for (const std::string& file : files) {
     auto control = newControl();
     if (runCall(outcome, file, [&] { control->ReadRE3(file); }) && readWentThrough(outcome, file, *control))
-      printRecord(file, *control, json, kMp3Groups, firstListing);
+      printRecord(file, *control, json, kMp3Groups, firstListing, fields);
   }
   return outcome.status();
 }

@@ -69,6 +69,15 @@ struct Options {
   std::optional<std::string> copy;
   std::string records;
   tagdeck::cli::EditOptions edit;
+  std::string fields;
+
+  tagdeck::cli::FieldList fieldList() const {
+    if (fields.empty()) return {};
+    std::string problem;
+    tagdeck::cli::FieldList list = tagdeck::cli::parseFields(fields, problem);
+    if (!problem.empty()) throw tagdeck::cli::UsageError(problem);
+    return list;
+  }
 };
 
 void declareEditOptions(CLI::App& command, tagdeck::cli::EditOptions& edit) {
@@ -86,8 +95,9 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
 
   auto* read = app.add_subcommand("read", "Read the tags and MP3 facts of each file");
   read->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
+  read->add_option("--fields", options.fields, "Only these properties, in this order: NAME,NAME,...");
   read->add_option("FILE", options.files, "MP3 files")->required();
-  read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json); }; });
+  read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json, options.fieldList()); }; });
 
   auto* save = app.add_subcommand("save", "Set properties and save the tags into each file");
   save->add_option("--genre", options.genre, "RE3v1 genre: a name (any letter case) or a code 0-255");
@@ -144,10 +154,11 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   scan->add_flag("--csv", options.csv, "A header row, then one CSV row per file")->excludes(scanJson);
   scan->add_option("--jobs", options.jobs, "Threads to read on (default: the number of cores)")
       ->check(CLI::Range(1u, 1024u));
+  scan->add_option("--fields", options.fields, "Only these properties, in this order: NAME,NAME,...");
   scan->add_option("PATH", options.files, "Files and folders; folders are walked, links in them not followed")
       ->required();
   scan->callback([&] {
-    action = [&] { return cli::scanPaths(options.files, options.json, options.csv, options.jobs); };
+    action = [&] { return cli::scanPaths(options.files, options.json, options.csv, options.jobs, options.fieldList()); };
   });
 
   auto* host = app.add_subcommand("host", "Drive one control with commands on standard input");

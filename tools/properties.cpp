@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "suggestions.h"
+
 namespace tagdeck::cli {
 
 namespace {
@@ -178,18 +180,54 @@ void appendJsonPath(std::string& out, std::string_view path) {
   out += '"';
 }
 
-std::string fileRecordLine(const std::string& file, const RE3& control) {
+namespace {
+
+using JsonKeys = std::vector<std::pair<std::string, PropertyMember>>;
+
+// The keys with their punctuation, and the members they show.
+JsonKeys jsonKeys(std::span<const PropertyEntry* const> properties) {
+  JsonKeys keys;
+  for (const PropertyEntry* property : properties)
+    keys.emplace_back(",\"" + std::string(property->name) + "\":", propertyMember(*property));
+  return keys;
+}
+
+std::vector<const PropertyEntry*> allProperties() {
+  std::vector<const PropertyEntry*> all;
+  for (const PropertyEntry& property : typeLibrary().properties) all.push_back(&property);
+  return all;
+}
+
+const std::vector<const PropertyEntry*>& selected(const FieldList& fields) {
+  static const std::vector<const PropertyEntry*> kAll = allProperties();
+  return fields.empty() ? kAll : fields;
+}
+
+}  // namespace
+
+FieldList parseFields(std::string_view list, std::string& problem) {
+  FieldList fields;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view name = list.substr(start, comma - start);
+    const PropertyEntry* property = findProperty(name);
+    if (!property) {
+      problem = "unknown property " + std::string(name) + didYouMeanProperty(name);
+      return {};
+    }
+    fields.push_back(property);
+    start = comma + 1;
+  }
+  return fields;
+}
+
+std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields) {
   std::string line = "{\"file\":";
   line.reserve(2048);
   appendJsonPath(line, file);
-  // The keys with their punctuation, made once.
-  static const std::vector<std::pair<std::string, PropertyMember>> kKeys = [] {
-    std::vector<std::pair<std::string, PropertyMember>> keys;
-    for (const PropertyEntry& property : typeLibrary().properties)
-      keys.emplace_back(",\"" + std::string(property.name) + "\":", propertyMember(property));
-    return keys;
-  }();
-  for (const auto& [key, member] : kKeys) {
+  static const JsonKeys kAllKeys = jsonKeys(selected({}));
+  const JsonKeys chosenKeys = fields.empty() ? JsonKeys() : jsonKeys(fields);
+  for (const auto& [key, member] : fields.empty() ? kAllKeys : chosenKeys) {
     line += key;
     std::visit([&](auto held) { appendJsonValue(line, control.*held); }, member);
   }
@@ -220,38 +258,40 @@ std::string plainValue(const Value& value) {
 }  // namespace
 
 // Appended in place: no temporary strings per field.
-std::string csvHeader() {
+std::string csvHeader(const FieldList& fields) {
   std::string header = "file";
-  for (const PropertyEntry& property : typeLibrary().properties) {
+  for (const PropertyEntry* property : selected(fields)) {
     header += ',';
-    header += property.name;
+    header += property->name;
   }
   return header;
 }
 
-std::string csvRow(const std::string& file, const RE3& control) {
+std::string csvRow(const std::string& file, const RE3& control, const FieldList& fields) {
   std::string row = csvField(file);
-  for (const PropertyEntry& property : typeLibrary().properties) {
+  for (const PropertyEntry* property : selected(fields)) {
     row += ',';
-    row += csvField(plainValue(getProperty(control, property)));
+    row += csvField(plainValue(getProperty(control, *property)));
   }
   return row;
 }
 
 void printListing(std::ostream& out, const std::string& file, const RE3& control,
-                  std::span<const PropertyGroup> groups) {
-  const auto& properties = typeLibrary().properties;
+                  std::span<const PropertyGroup> groups, const FieldList& fields) {
+  const auto& properties = selected(fields);
   std::size_t nameWidth = 0;
-  for (const PropertyEntry& property : properties) nameWidth = std::max(nameWidth, property.name.size());
+  for (const PropertyEntry& property : typeLibrary().properties) nameWidth = std::max(nameWidth, property.name.size());
 
   out << readableText(file) << '\n';
   for (PropertyGroup group : groups) {
+    const auto inGroup = [&](const PropertyEntry* property) { return groupOf(property->name) == group; };
+    if (std::none_of(properties.begin(), properties.end(), inGroup)) continue;
     out << "  " << groupTitle(group) << '\n';
-    for (const PropertyEntry& property : properties) {
-      if (groupOf(property.name) != group) continue;
-      std::string value = readableText(plainValue(getProperty(control, property)));
-      out << "    " << property.name;
-      if (!value.empty()) out << std::string(nameWidth - property.name.size() + 2, ' ') << value;
+    for (const PropertyEntry* property : properties) {
+      if (!inGroup(property)) continue;
+      std::string value = readableText(plainValue(getProperty(control, *property)));
+      out << "    " << property->name;
+      if (!value.empty()) out << std::string(nameWidth - property->name.size() + 2, ' ') << value;
       out << '\n';
     }
   }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,25 +24,31 @@ OrderedJson valueToJson(const Value& value);
 // The 42 properties, keys in published order.
 OrderedJson propertyObject(const RE3& control);
 
-// A `--json` record: "file" first, then the 42 properties, as one line with its line end.
-std::string fileRecordLine(const std::string& file, const RE3& control);
+// The properties a report prints: those `--fields` names, in that order; empty for all 42.
+using FieldList = std::vector<const PropertyEntry*>;
+
+// The properties of a comma-separated list of names; empty with the problem otherwise.
+FieldList parseFields(std::string_view list, std::string& problem);
+
+// A `--json` record: "file" first, then the properties, as one line with its line end.
+std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields = {});
 
 // A path as a JSON string. Bytes that are not UTF-8 become "\udcXX" escapes, as Python's
 // "surrogateescape" reads them back, so the text names the file again.
 void appendJsonPath(std::string& out, std::string_view path);
 
 // The `--csv` header: "file" and the 42 names.
-std::string csvHeader();
+std::string csvHeader(const FieldList& fields = {});
 
 // A `--csv` row: the path, then the 42 values; Booleans as true/false, fields quoted where needed.
-std::string csvRow(const std::string& file, const RE3& control);
+std::string csvRow(const std::string& file, const RE3& control, const FieldList& fields = {});
 
 // The groups of the human-readable listing.
 enum class PropertyGroup { RE3v1, RE3v2, MP3, WAV };
 
 // The listing of one file: its path, then each group's names and values, aligned.
 void printListing(std::ostream& out, const std::string& file, const RE3& control,
-                  std::span<const PropertyGroup> groups);
+                  std::span<const PropertyGroup> groups, const FieldList& fields = {});
 
 // The value of NAME=VALUE for a property of this type; nullopt with a reason otherwise.
 std::optional<Value> valueFromText(ValueType type, std::string_view text, std::string& reason);

@@ -103,22 +103,28 @@ struct Result {
   std::string errorLine;
 };
 
-std::string recordOf(const std::string& file, FileKind kind, const RE3& control, Format format) {
-  switch (format) {
-    case Format::Json: return fileRecordLine(file, control);
-    case Format::Csv: return csvRow(file, control) + '\n';
+// What a report prints of each file.
+struct Report {
+  Format format;
+  FieldList fields;
+};
+
+std::string recordOf(const std::string& file, FileKind kind, const RE3& control, const Report& report) {
+  switch (report.format) {
+    case Format::Json: return fileRecordLine(file, control, report.fields);
+    case Format::Csv: return csvRow(file, control, report.fields) + '\n';
     case Format::Listing: break;
   }
   static constexpr std::array kMp3Groups{PropertyGroup::RE3v1, PropertyGroup::RE3v2, PropertyGroup::MP3};
   static constexpr std::array kWavGroups{PropertyGroup::WAV};
   std::ostringstream listing;
-  if (kind == FileKind::Wav) printListing(listing, file, control, kWavGroups);
-  else printListing(listing, file, control, kMp3Groups);
+  if (kind == FileKind::Wav) printListing(listing, file, control, kWavGroups, report.fields);
+  else printListing(listing, file, control, kMp3Groups, report.fields);
   return listing.str();
 }
 
 // ReadWAV raises its errors; ReadRE3 leaves them in readFailure().
-Result scanFile(const std::string& file, Format format) {
+Result scanFile(const std::string& file, const Report& report) {
   FileKind kind = kindOf(file);
   std::unique_ptr<RE3> control;
   std::optional<std::string> error = callError(file, [&] {
@@ -129,7 +135,7 @@ Result scanFile(const std::string& file, Format format) {
   if (!error && control->readFailure())
     error = errorLine(control->readFailure()->number(), control->readFailure()->description(), file);
   if (error) return {"", *error};
-  return {recordOf(file, kind, *control, format), ""};
+  return {recordOf(file, kind, *control, report), ""};
 }
 
 // On a cold cache every file waits for the disk for its inode and its data. Then the files
@@ -169,8 +175,8 @@ constexpr std::size_t kProgressStep = 64;
 // reads a file of its own. Each result has its own ready flag: no worker waits on a lock.
 class Scanner {
  public:
-  Scanner(const std::vector<std::string>& files, Format format, Outcome& outcome)
-      : files_(files), format_(format), outcome_(outcome), results_(files.size()),
+  Scanner(const std::vector<std::string>& files, const Report& report, Outcome& outcome)
+      : files_(files), report_(report), outcome_(outcome), results_(files.size()),
         ready_(new std::atomic<bool>[files.size()]) {
     for (std::size_t i = 0; i < files.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
   }
@@ -189,7 +195,7 @@ class Scanner {
   bool takeOne() {
     const std::size_t index = next_++;
     if (index >= files_.size()) return false;
-    results_[index] = scanFile(files_[index], format_);
+    results_[index] = scanFile(files_[index], report_);
     ready_[index].store(true, std::memory_order_release);
     ready_[index].notify_one();
     return true;
@@ -235,13 +241,13 @@ class Scanner {
       outcome_.fail();
       return;
     }
-    if (format_ == Format::Listing && printedAny_) standardOutput().add("\n");
+    if (report_.format == Format::Listing && printedAny_) standardOutput().add("\n");
     printedAny_ = true;
     standardOutput().add(result.record);
   }
 
   const std::vector<std::string>& files_;
-  const Format format_;
+  const Report& report_;
   Outcome& outcome_;
   std::vector<Result> results_;
   std::unique_ptr<std::atomic<bool>[]> ready_;
@@ -252,7 +258,8 @@ class Scanner {
 
 }  // namespace
 
-int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs) {
+int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs,
+              const FieldList& fields) {
   Found found;
   for (const std::string& path : paths) collect(path, found);
   std::sort(found.files.begin(), found.files.end());
@@ -262,12 +269,12 @@ int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::o
     printMessageLine(line);
     outcome.fail();
   }
-  Format format = json ? Format::Json : csv ? Format::Csv : Format::Listing;
-  if (format == Format::Csv) standardOutput().add(csvHeader() + '\n');
+  const Report report{json ? Format::Json : csv ? Format::Csv : Format::Listing, fields};
+  if (report.format == Format::Csv) standardOutput().add(csvHeader(fields) + '\n');
 
   unsigned threads = jobs.value_or(std::max(1u, std::thread::hardware_concurrency()));
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, found.files.size()));
-  Scanner(found.files, format, outcome).run(threads);
+  Scanner(found.files, report, outcome).run(threads);
   return outcome.status();
 }
 
