@@ -1,17 +1,16 @@
 #include "edits.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <iostream>
-#include <memory>
 #include <thread>
 
+#include "ordered_work.h"
 #include "outcome.h"
+#include "progress_line.h"
 #include "properties.h"
-#include "signals.h"
 #include "tagdeck/error.h"
 #include "tagdeck/genres.h"
 
@@ -116,67 +115,6 @@ EditReport runEdit(const Edit& edit, const EditOptions& options) {
   return isWav(edit.file) ? editWav(edit) : editMp3(edit, options);
 }
 
-// The edits are taken in turn by the workers and by the printing thread itself, which
-// prints each report in file order as soon as it is ready.
-class EditRunner {
- public:
-  EditRunner(const std::vector<Edit>& edits, const EditOptions& options)
-      : edits_(edits), options_(options), reports_(edits.size()), ready_(new std::atomic<bool>[edits.size()]) {
-    for (std::size_t i = 0; i < edits.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
-  }
-
-  void run() {
-    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(
-        options_.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())), edits_.size()));
-    std::vector<std::jthread> workers;
-    for (unsigned i = 1; i < jobs; ++i) workers.emplace_back([this] { while (takeOne()) {} });
-    printInOrder();
-  }
-
-  std::size_t count(EditReport::Result result) const {
-    return static_cast<std::size_t>(std::count_if(reports_.begin(), reports_.end(), [&](const EditReport& report) {
-      return report.result == result;
-    }));
-  }
-
- private:
-  bool takeOne() {
-    const std::size_t index = next_++;
-    if (index >= edits_.size()) return false;
-    reports_[index] = runEdit(edits_[index], options_);
-    ready_[index].store(true, std::memory_order_release);
-    ready_[index].notify_one();
-    return true;
-  }
-
-  void printInOrder() {
-    const bool progress = isatty(STDERR_FILENO) == 1 && edits_.size() > 1;
-    for (std::size_t index = 0; index < edits_.size();) {
-      if (!ready_[index].load(std::memory_order_acquire)) {
-        if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
-        continue;
-      }
-      if (progress) std::cerr << "\r\033[K" << std::flush;
-      standardOutput().add(reports_[index].output);
-      for (const std::string& message : reports_[index].messages) printMessageLine(message);
-      ++index;
-      if (progress) {
-        std::cerr << "edited " << index << " of " << edits_.size() << std::flush;
-        noteProgressLine(true);
-      }
-    }
-    standardOutput().flush();
-    if (progress) std::cerr << "\r\033[K" << std::flush;
-    noteProgressLine(false);
-  }
-
-  const std::vector<Edit>& edits_;
-  const EditOptions& options_;
-  std::vector<EditReport> reports_;
-  std::unique_ptr<std::atomic<bool>[]> ready_;
-  std::atomic<std::size_t> next_ = 0;
-};
-
 }  // namespace
 
 bool isSavedProperty(const PropertyEntry& property) {
@@ -199,11 +137,25 @@ std::string fileVersion(const std::string& path) {
 }
 
 int runEdits(const std::vector<Edit>& edits, const EditOptions& options) {
-  EditRunner runner(edits, options);
-  runner.run();
-  const std::size_t failed = runner.count(EditReport::Result::Failed);
-  std::cerr << runner.count(EditReport::Result::Changed) << (options.dryRun ? " would change, " : " changed, ")
-            << runner.count(EditReport::Result::Unchanged) << " unchanged, " << failed << " failed\n";
+  OrderedWork<EditReport> work(edits.size(), [&](std::size_t index) { return runEdit(edits[index], options); });
+  const unsigned jobs = static_cast<unsigned>(
+      std::min<std::size_t>(options.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())), edits.size()));
+  std::array<std::size_t, 3> counts{};  // by result
+  ProgressLine progress("edited", edits.size(), 1);
+  work.run(jobs, [&](const EditReport& report) {
+    progress.clear();
+    standardOutput().add(report.output);
+    for (const std::string& message : report.messages) printMessageLine(message);
+    ++counts[static_cast<std::size_t>(report.result)];
+    progress.show(counts[0] + counts[1] + counts[2]);
+  });
+  standardOutput().flush();
+  progress.clear();
+  const std::size_t failed = counts[static_cast<std::size_t>(EditReport::Result::Failed)];
+  std::cerr << counts[static_cast<std::size_t>(EditReport::Result::Changed)]
+            << (options.dryRun ? " would change, " : " changed, ")
+            << counts[static_cast<std::size_t>(EditReport::Result::Unchanged)] << " unchanged, " << failed
+            << " failed\n";
   return failed > 0 ? kFailure : kSuccess;
 }
 

@@ -18,9 +18,10 @@
 #include <thread>
 
 #include "commands.h"
+#include "ordered_work.h"
 #include "outcome.h"
 #include "properties.h"
-#include "signals.h"
+#include "progress_line.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::cli {
@@ -170,73 +171,42 @@ void announce(const std::string& file) {
 // On a terminal the progress line is redrawn this often, not for every file.
 constexpr std::size_t kProgressStep = 64;
 
-// The files are taken in turn by the workers and by the printing thread itself, which
-// prints the results in file order as they become ready and, while the next one is not,
-// reads a file of its own. Each result has its own ready flag: no worker waits on a lock.
+// The files are read on several threads and printed in their order; on a cold cache,
+// announcers run ahead of the readers.
 class Scanner {
  public:
   Scanner(const std::vector<std::string>& files, const Report& report, Outcome& outcome)
-      : files_(files), report_(report), outcome_(outcome), results_(files.size()),
-        ready_(new std::atomic<bool>[files.size()]) {
-    for (std::size_t i = 0; i < files.size(); ++i) ready_[i].store(false, std::memory_order_relaxed);
-  }
+      : files_(files), report_(report), outcome_(outcome),
+        work_(files.size(), [this](std::size_t index) { return scanFile(files_[index], report_); }),
+        progress_("scanned", files.size(), kProgressStep) {}
 
   void run(unsigned jobs) {
-    std::vector<std::jthread> threads;
+    std::vector<std::jthread> announcers;
     if (!files_.empty() && isCold(files_.front())) {
-      for (unsigned i = 0; i < kAnnouncers; ++i) threads.emplace_back([this](std::stop_token stop) { announceAhead(stop); });
+      for (unsigned i = 0; i < kAnnouncers; ++i) announcers.emplace_back([this](std::stop_token stop) { announceAhead(stop); });
     }
-    for (unsigned i = 1; i < jobs; ++i) threads.emplace_back([this] { work(); });
-    printInOrder();
+    std::size_t printed = 0;
+    work_.run(jobs, [&](Result& result) {
+      print(std::move(result));
+      progress_.show(++printed);
+    });
+    standardOutput().flush();
+    progress_.clear();
   }
 
  private:
-  // Takes the next file nobody has taken; false when all are taken.
-  bool takeOne() {
-    const std::size_t index = next_++;
-    if (index >= files_.size()) return false;
-    results_[index] = scanFile(files_[index], report_);
-    ready_[index].store(true, std::memory_order_release);
-    ready_[index].notify_one();
-    return true;
-  }
-
-  void work() {
-    while (takeOne()) {
-    }
-  }
-
   void announceAhead(const std::stop_token& stop) {
     for (std::size_t index = announced_++; index < files_.size() && !stop.stop_requested(); index = announced_++) {
-      while (index >= next_.load() + kFilesAhead && !stop.stop_requested()) {
+      while (index >= work_.nextUntaken() + kFilesAhead && !stop.stop_requested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      if (index >= next_.load()) announce(files_[index]);  // else a worker took it already
+      if (index >= work_.nextUntaken()) announce(files_[index]);  // else a reader took it already
     }
-  }
-
-  void printInOrder() {
-    const bool progress = isatty(STDERR_FILENO) == 1;
-    for (std::size_t index = 0; index < files_.size();) {
-      if (!ready_[index].load(std::memory_order_acquire)) {
-        if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
-        continue;
-      }
-      print(std::move(results_[index]));
-      ++index;
-      if (progress && (index % kProgressStep == 0 || index == files_.size())) {
-        std::cerr << "\r\033[Kscanned " << index << " of " << files_.size() << std::flush;
-        noteProgressLine(true);
-      }
-    }
-    standardOutput().flush();
-    if (progress && !files_.empty()) std::cerr << "\r\033[K" << std::flush;
-    noteProgressLine(false);
   }
 
   void print(Result result) {
     if (!result.errorLine.empty()) {
-      if (isatty(STDERR_FILENO) == 1) std::cerr << "\r\033[K";
+      progress_.clear();
       printMessageLine(result.errorLine);
       outcome_.fail();
       return;
@@ -249,9 +219,8 @@ class Scanner {
   const std::vector<std::string>& files_;
   const Report& report_;
   Outcome& outcome_;
-  std::vector<Result> results_;
-  std::unique_ptr<std::atomic<bool>[]> ready_;
-  std::atomic<std::size_t> next_ = 0;
+  OrderedWork<Result> work_;
+  ProgressLine progress_;
   std::atomic<std::size_t> announced_ = 0;
   bool printedAny_ = false;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace tagdeck::cli {
+
+// Items worked on by several threads at once and used in their order. The calling thread
+// uses each result as soon as it is ready and, while the next one is not, works on an item
+// itself. Each result has its own ready flag: no worker waits on a lock.
+template <typename Result>
+class OrderedWork {
+ public:
+  OrderedWork(std::size_t count, std::function<Result(std::size_t)> work)
+      : work_(std::move(work)), results_(count), ready_(new std::atomic<bool>[count]) {
+    for (std::size_t i = 0; i < count; ++i) ready_[i].store(false, std::memory_order_relaxed);
+  }
+
+  // Works on `threads` threads in all, the caller's included; use(result) in item order.
+  template <typename Use>
+  void run(unsigned threads, Use&& use) {
+    std::vector<std::jthread> workers;
+    for (unsigned i = 1; i < threads; ++i) {
+      workers.emplace_back([this] {
+        while (takeOne()) {
+        }
+      });
+    }
+    for (std::size_t index = 0; index < results_.size();) {
+      if (!ready_[index].load(std::memory_order_acquire)) {
+        if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
+        continue;
+      }
+      use(results_[index]);
+      ++index;
+    }
+  }
+
+  // The first item nobody has taken yet.
+  std::size_t nextUntaken() const noexcept { return next_.load(); }
+
+ private:
+  bool takeOne() {
+    const std::size_t index = next_++;
+    if (index >= results_.size()) return false;
+    results_[index] = work_(index);
+    ready_[index].store(true, std::memory_order_release);
+    ready_[index].notify_one();
+    return true;
+  }
+
+  std::function<Result(std::size_t)> work_;
+  std::vector<Result> results_;
+  std::unique_ptr<std::atomic<bool>[]> ready_;
+  std::atomic<std::size_t> next_ = 0;
+};
+
+}  // namespace tagdeck::cli
