@@ -39,11 +39,22 @@ _tagdeck_genre_names=(
   "Christian Rock" "Merengue" "Salsa" "Trash Metal" "Anime" "JPop" "Synth Pop"
 )
 
-_tagdeck_subcommands="read save strip wav scan host typelib genres badge"
+_tagdeck_subcommands="read save apply strip wav scan host typelib genres badge"
 
 # compopt fails outside a running completion (for example when a test calls _tagdeck).
 _tagdeck_compopt() {
   compopt "$@" 2>/dev/null || true
+}
+
+# The long spelling of an option into $long, so that -n and --dry-run count as one.
+_tagdeck_long() {
+  case $1 in
+    -n) long=--dry-run ;;
+    -p) long=--keep-time ;;
+    -o) long=--output ;;
+    -h) long=--help ;;
+    *) long=$1 ;;
+  esac
 }
 
 # Adds each word that begins with $1 to COMPREPLY.
@@ -128,7 +139,43 @@ _tagdeck_after_equals() {
   done
 }
 
-# `save FILE NAME=VALUE`: the names not yet assigned, then the values of Boolean properties.
+# `--fields A,B,C`: after the last comma, the names not yet in the list. A comma does not
+# break words, so each candidate carries the list before it; no space after, so it can go on.
+_tagdeck_fields() {
+  local list=$1 head='' typed=$1 name
+  if [[ $list == *,* ]]; then
+    head=${list%,*},
+    typed=${list##*,}
+  fi
+  for name in "${_tagdeck_property_names[@]}"; do
+    [[ $name == "$typed"* && ",$head" != *",$name,"* ]] && COMPREPLY+=("$head$name")
+  done
+  _tagdeck_compopt -o nospace
+}
+
+# An option's value given as --option=VALUE: the candidates for VALUE come from $2, run on
+# it; they keep the option in front unless bash splits the word at "=" itself.
+_tagdeck_option_value() {
+  local word=$1 complete=$2
+  local option=${word%%=*} before=${#COMPREPLY[@]} i
+  "$complete" "${word#*=}"
+  if [[ $COMP_WORDBREAKS != *=* ]]; then
+    for ((i = before; i < ${#COMPREPLY[@]}; i++)); do
+      COMPREPLY[i]="$option=${COMPREPLY[i]}"
+    done
+  fi
+}
+
+_tagdeck_copy_directions() {
+  _tagdeck_words "$1" v1-to-v2 v2-to-v1
+}
+
+# Whether an argument of `save` is an assignment: WORD=VALUE, WORD letters and digits.
+_tagdeck_is_assignment() {
+  [[ $1 =~ ^[A-Za-z0-9]+= ]]
+}
+
+# `save ... NAME=VALUE`: the names not yet assigned, then the values of Boolean properties.
 _tagdeck_assignment() {
   local word=$1
   shift
@@ -202,11 +249,13 @@ _tagdeck() {
     return 0
   fi
 
-  local options='' valued=''
+  local options='' valued='' edit_options="-n --dry-run -p --keep-time --replace-tag --jobs -h --help"
   case $command in
-    read | wav) options="--json -h --help" ;;
-    save) options="--genre --replace-tag -h --help" valued="--genre" ;;
-    scan) options="--json --csv --jobs -h --help" valued="--jobs" ;;
+    read) options="--json --fields -h --help" valued="--fields" ;;
+    wav) options="--json -h --help" ;;
+    save) options="$edit_options --copy --genre" valued="--jobs --copy --genre" ;;
+    apply) options=$edit_options valued="--jobs" ;;
+    scan) options="--json --csv --jobs --fields -h --help" valued="--jobs --fields" ;;
     badge) options="-o --output -h --help" valued="-o --output" ;;
     strip | host | typelib | genres) options="-h --help" ;;
     *) return 0 ;;
@@ -236,29 +285,33 @@ _tagdeck() {
       --genre)
         [[ $command == save ]] && { _tagdeck_genres "$cur"; return 0; }
         ;;
+      --copy)
+        [[ $command == save ]] && { _tagdeck_copy_directions "$cur"; return 0; }
+        ;;
       --jobs)
-        [[ $command == scan ]] && return 0
+        [[ $command == scan || $command == save || $command == apply ]] && return 0
+        ;;
+      --fields)
+        [[ $command == read || $command == scan ]] && { _tagdeck_fields "$cur"; return 0; }
         ;;
       -o | --output)
         [[ $command == badge ]] && { _tagdeck_files; return 0; }
         ;;
     esac
-    if [[ $command == save && $cur == --genre=* ]]; then
-      local before=${#COMPREPLY[@]} value=${cur#--genre=}
-      _tagdeck_genres "$value"
-      if [[ $COMP_WORDBREAKS != *=* ]]; then
-        for ((i = before; i < ${#COMPREPLY[@]}; i++)); do
-          COMPREPLY[i]="--genre=${COMPREPLY[i]}"
-        done
-      fi
-      return 0
-    fi
+    case $command:$cur in
+      save:--genre=*) _tagdeck_option_value "$cur" _tagdeck_genres; return 0 ;;
+      save:--copy=*) _tagdeck_option_value "$cur" _tagdeck_copy_directions; return 0 ;;
+      read:--fields=* | scan:--fields=*) _tagdeck_option_value "$cur" _tagdeck_fields; return 0 ;;
+    esac
     if [[ $cur == -* ]]; then
-      local option candidates=() s
+      local option candidates=() s long wanted
       for option in $options; do
-        # --json and --csv exclude each other; an option once is enough.
+        # --json and --csv exclude each other; an option once is enough, in either spelling.
+        _tagdeck_long "$option"
+        wanted=$long
         for s in "${seen[@]}"; do
-          [[ $s == "$option" ]] && continue 2
+          _tagdeck_long "$s"
+          [[ $long == "$wanted" ]] && continue 2
           [[ $option == --csv && $s == --json ]] && continue 2
           [[ $option == --json && $s == --csv && $command == scan ]] && continue 2
         done
@@ -275,11 +328,24 @@ _tagdeck() {
     wav) _tagdeck_files wav ;;
     scan) _tagdeck_files mp3 wav ;;
     strip | badge) ((count == 0)) && _tagdeck_files mp3 ;;
+    apply) ((count == 0)) && _tagdeck_files csv jsonl json ;;
     save)
-      if ((count == 0)); then
+      # Files and assignments go in any order. After "--" all are files; a file whose name
+      # begins like a property is reached with "./", as the command wants it written anyway.
+      local files=0 before=${#COMPREPLY[@]}
+      for word in "${positionals[@]}"; do
+        _tagdeck_is_assignment "$word" || files=$((files + 1))
+      done
+      if [[ $ended ]]; then
         _tagdeck_files mp3
+      elif [[ $cur ]] || ((files)); then
+        _tagdeck_assignment "$cur" "${positionals[@]}"
+        if ((${#COMPREPLY[@]} == before)) && ! _tagdeck_is_assignment "$cur"; then
+          _tagdeck_compopt +o nospace
+          _tagdeck_files mp3
+        fi
       else
-        _tagdeck_assignment "$cur" "${positionals[@]:1}"
+        _tagdeck_files mp3
       fi
       ;;
     # host reads its commands from standard input; typelib and genres take no arguments.

@@ -14,6 +14,7 @@
 #include "outcome.h"
 #include "properties.h"
 #include "suggestions.h"
+#include "tagdeck/error.h"
 #include "tagdeck/genres.h"
 
 namespace tagdeck::cli {
@@ -137,6 +138,10 @@ struct RecordBuilder {
   }
 
   Edit edit() && {
+    // Cut at the NUL, the path would name another file.
+    if (file && file->find('\0') != std::string::npos) {
+      return Edit{{}, {}, false, {}, errorLine(errInvalidCall, standardDescription(errInvalidCall), where + ": file")};
+    }
     if (problem.empty() && !file) problem = "file: missing";
     if (!problem.empty()) return badRecord(where, problem);
     return Edit{*file, recordChange(*file, std::move(puts)), false, std::move(version), {}};

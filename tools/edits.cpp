@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -132,8 +133,10 @@ void putEdited(RE3& control, const PropertyEntry& property, const Value& value) 
 std::string fileVersion(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return {};
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(status.st_mtim.tv_nsec));
   return std::to_string(status.st_ino) + "-" + std::to_string(status.st_size) + "-" +
-         std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+         std::to_string(status.st_mtim.tv_sec) + "." + nanoseconds;
 }
 
 int runEdits(const std::vector<Edit>& edits, const EditOptions& options) {

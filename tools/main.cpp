@@ -116,7 +116,8 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
       "--replace-tag replaces it anyway and warns how many bytes were dropped.\n"
       "A character the code page cannot hold (URL, RE3v1 texts) is written as \"?\", with a warning.\n"
       "Ends with \"N changed, M unchanged, K failed\" on standard error.\n"
-      "Example: tagdeck save *.mp3 TAGv2Album=\"Live\" --copy v2-to-v1");
+      "Examples: tagdeck save *.mp3 TAGv2Album=Live TAGv1Album=Live --genre Rock\n"
+      "          tagdeck save --copy v2-to-v1 --dry-run *.mp3");
   save->callback([&] {
     action = [&] {
       tagdeck::cli::SaveRequest request{options.genre, std::nullopt};

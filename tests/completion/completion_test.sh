@@ -65,21 +65,27 @@ expect_excludes() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch song.mp3 LOUD.MP3 take.wav notes.txt
+touch song.mp3 LOUD.MP3 take.wav notes.txt report.csv edits.jsonl
 mkdir music
 
 # Subcommands.
-expect_exactly "badge genres host read save scan strip typelib wav" tagdeck ""
+expect_exactly "apply badge genres host read save scan strip typelib wav" tagdeck ""
+expect_exactly "apply" tagdeck a
 expect_exactly "save scan strip" tagdeck s
 expect_exactly "save" tagdeck sa
 expect_exactly "--help --version -h" tagdeck -
 expect_exactly "" tagdeck nosuch ""
 
 # Options of each subcommand.
-expect_exactly "--help --json" tagdeck read --
-expect_exactly "--genre --help --replace-tag" tagdeck save --
-expect_exactly "--csv --help --jobs --json" tagdeck scan --
-expect_exactly "--help --jobs" tagdeck scan --csv --
+expect_exactly "--fields --help --json" tagdeck read --
+expect_exactly "--copy --dry-run --genre --help --jobs --keep-time --replace-tag" tagdeck save --
+expect_exactly "--dry-run --help --jobs --keep-time --replace-tag" tagdeck apply --
+expect_exactly "--csv --fields --help --jobs --json" tagdeck scan --
+expect_exactly "--fields --help --jobs" tagdeck scan --csv --
+# An option once, in either spelling.
+expect_exactly "--copy --genre --help --jobs --keep-time --replace-tag -h -p" tagdeck save -n -
+expect_exactly "--dry-run --help --jobs --replace-tag -h -n" tagdeck apply --keep-time -
+expect_exactly "--help --jobs --keep-time --replace-tag" tagdeck apply -n --dry-run --
 expect_exactly "--help --output" tagdeck badge --
 expect_exactly "--help" tagdeck strip --
 expect_exactly "--help -h" tagdeck host -
@@ -96,6 +102,14 @@ expect_exactly "notes.txt" tagdeck badge song.mp3 -o no
 expect_exactly "notes.txt" tagdeck read no
 expect_exactly "" tagdeck strip song.mp3 ""
 expect_exactly "" tagdeck scan --jobs ""
+expect_exactly "" tagdeck save --jobs ""
+expect_exactly "" tagdeck apply --jobs ""
+
+# apply: one file of records, JSON Lines or CSV.
+expect_exactly "edits.jsonl music report.csv" tagdeck apply ""
+expect_exactly "report.csv" tagdeck apply -n --jobs 2 re
+expect_exactly "notes.txt" tagdeck apply no
+expect_exactly "" tagdeck apply report.csv ""
 
 # host reads standard input; typelib and genres take no arguments.
 expect_exactly "" tagdeck host ""
@@ -115,6 +129,34 @@ if ((count != 42)); then
   failures=$((failures + 1))
 fi
 expect_exactly "" tagdeck save song.mp3 NoSuch
+expect_exactly "TAGv2Title= TAGv2Track=" tagdeck save TAGv2T
+expect_exactly "TAGv2Album=" tagdeck save -n --jobs 2 song.mp3 TAGv2Al
+
+# save takes several files, among the assignments; after "--" everything is a file.
+expect_exactly "LOUD.MP3" tagdeck save song.mp3 LO
+expect_exactly "LOUD.MP3" tagdeck save song.mp3 TAGv2Title = Intro LO
+expect_exactly "LOUD.MP3 music song.mp3" tagdeck save -- ""
+expect_exactly "" tagdeck save song.mp3 -- TAGv2T
+expect_exactly "LOUD.MP3 music song.mp3" tagdeck save --copy v2-to-v1 ""
+
+# --copy and its two directions.
+expect_exactly "v1-to-v2 v2-to-v1" tagdeck save --copy ""
+expect_exactly "v2-to-v1" tagdeck save song.mp3 --copy v2
+expect_exactly "v1-to-v2" tagdeck save song.mp3 --copy = v1
+expect_exactly "--genre --help --jobs" tagdeck save --copy v1-to-v2 -n -p --replace-tag --
+
+# --fields: property names, a comma-separated list that goes on after the names given.
+expect_exactly "TAGv2Title TAGv2Track" tagdeck read --fields TAGv2T
+expect_exactly "TAGv2Title,TAGv2Album TAGv2Title,TAGv2Artist" tagdeck read --fields TAGv2Title,TAGv2A
+expect_exactly "TAGv2Title,Mp3CRC,Mp3Channels TAGv2Title,Mp3CRC,Mp3Copyright" tagdeck scan --csv --fields TAGv2Title,Mp3CRC,Mp3C
+expect_exactly "" tagdeck read --fields TAGv2Title,TAGv2Ti
+expect_exactly "TAGv2Title" tagdeck scan --fields = TAGv2Ti
+expect_exactly "LOUD.MP3 music song.mp3" tagdeck read --fields TAGv2Title ""
+complete_words tagdeck scan --fields ""
+if ((${#COMPREPLY[@]} != 42)); then
+  echo "FAIL: [--fields ''] offered ${#COMPREPLY[@]} names, expected 42" >&2
+  failures=$((failures + 1))
+fi
 expect_exactly "true" tagdeck save song.mp3 TAGv1Exists = t
 expect_exactly "false true" tagdeck save song.mp3 TAGv2Exists =
 
@@ -135,6 +177,8 @@ fi
 COMP_WORDBREAKS=${COMP_WORDBREAKS//=/}
 expect_exactly "TAGv1Exists=true" tagdeck save song.mp3 TAGv1Exists=t
 expect_exactly "--genre=Rock --genre=Rock\\ \\&\\ Roll" tagdeck save song.mp3 --genre=Ro
+expect_exactly "--copy=v1-to-v2" tagdeck save song.mp3 --copy=v1
+expect_exactly "--fields=TAGv2Title,TAGv2Track" tagdeck read --fields=TAGv2Title,TAGv2Tr
 
 if ((failures)); then
   echo "completion_test: $failures check(s) failed" >&2

@@ -34,7 +34,7 @@ tagdeck apply <edits.jsonl; status
 for n in 01 02 03; do fields music/track$n.mp3 TAGv2Album; done
 
 echo "-- bad records fail alone"
-version=$(python3 -c 'import os; s = os.stat("music/track15.mp3"); print("%d-%d-%d.%d" % (s.st_ino, s.st_size, s.st_mtime_ns // 10**9, s.st_mtime_ns % 10**9))')
+version=$(stat -c '%i-%s-%.9Y' music/track15.mp3)
 {
   echo '{"file":"music/track06.mp3","TAGv2Album":"Good"}'
   echo '{"file":"music/track07.mp3","TAGv2Tite":"Typo"}'
@@ -45,6 +45,7 @@ version=$(python3 -c 'import os; s = os.stat("music/track15.mp3"); print("%d-%d-
   echo '{"file":"music/track11.mp3","Mp3Bitrate":"320","TAGv2Album":"Good"}'
   echo '{"file":"music/tone.wav","TAGv2Title":"No tags here"}'
   echo '{"file":"music/missing.mp3","TAGv2Album":"Gone"}'
+  echo '{"file":"music/track12.mp3\u0000/x","TAGv2Album":"Cut"}'
   echo '{"file":"music/track12.mp3","TAGv2Album":"Good"}'
   echo '{"file":"music/track15.mp3","version":"'"$version"'","TAGv2Album":"Current"}'
 } >bad.jsonl
