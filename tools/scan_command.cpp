@@ -1,6 +1,5 @@
 // `tagdeck scan`: MP3 and WAV files of folder trees on several threads, one record per file
 // in byte order of the paths.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -13,11 +12,13 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
 
 #include "commands.h"
+#include "file_walk.h"
 #include "ordered_work.h"
 #include "outcome.h"
 #include "properties.h"
@@ -28,73 +29,15 @@ namespace tagdeck::cli {
 
 namespace {
 
-enum class FileKind { Mp3, Wav, Other };
-
-// Extensions compare in any letter case of A-Z, whatever the locale.
-bool hasExtension(std::string_view name, std::string_view extension) {
-  if (name.size() < extension.size()) return false;
-  const std::string_view tail = name.substr(name.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char c, char lower) {
-    return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == lower;
+// Several paths may reach one file ("dir" and "dir/song.mp3"): it is reported once, under
+// the name that comes first. One tree walk reaches each file once, so only then is every
+// file looked at.
+void keepFirstNameOfEachFile(std::vector<std::string>& files) {
+  std::set<std::pair<dev_t, ino_t>> seen;
+  std::erase_if(files, [&](const std::string& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && !seen.insert({status.st_dev, status.st_ino}).second;
   });
-}
-
-FileKind kindOf(std::string_view path) {
-  if (hasExtension(path, ".mp3")) return FileKind::Mp3;
-  if (hasExtension(path, ".wav")) return FileKind::Wav;
-  return FileKind::Other;
-}
-
-struct Found {
-  std::vector<std::string> files;
-  std::vector<std::string> errorLines;
-};
-
-std::string joined(const std::string& folder, const char* name) {
-  return folder.ends_with('/') ? folder + name : folder + '/' + name;
-}
-
-// Links inside a tree are not followed, neither to folders nor to files; a folder that may
-// not be read is passed over. The entry types come from the folder listing itself, so a
-// tree of many files costs no query per file.
-void walkFolder(const std::string& top, Found& found) {
-  std::vector<std::string> folders{top};
-  while (!folders.empty()) {
-    const std::string folder = std::move(folders.back());
-    folders.pop_back();
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
-    if (!listing) {
-      if (errno == EACCES) continue;
-      found.errorLines.push_back(errorLine(errPathFileAccess, standardDescription(errPathFileAccess), top));
-      return;
-    }
-    while (const dirent* entry = ::readdir(listing.get())) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      unsigned char type = entry->d_type;
-      std::string path = joined(folder, entry->d_name);
-      if (type == DT_UNKNOWN) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) continue;
-        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-      }
-      if (type == DT_DIR) folders.push_back(std::move(path));
-      else if (type == DT_REG && kindOf(name) != FileKind::Other) found.files.push_back(std::move(path));
-    }
-  }
-}
-
-// A path given directly is followed when it is a link.
-void collect(const std::string& path, Found& found) {
-  struct stat status {};
-  const bool exists = ::stat(path.c_str(), &status) == 0;
-  if (exists && S_ISDIR(status.st_mode)) {
-    walkFolder(path, found);
-  } else if (exists && S_ISREG(status.st_mode)) {
-    if (kindOf(path) != FileKind::Other) found.files.push_back(path);
-  } else {
-    found.errorLines.push_back(errorLine(errFileNotFound, standardDescription(errFileNotFound), path));
-  }
 }
 
 enum class Format { Listing, Json, Csv };
@@ -232,6 +175,7 @@ int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::o
   Found found;
   for (const std::string& path : paths) collect(path, found);
   std::sort(found.files.begin(), found.files.end());
+  if (paths.size() > 1) keepFirstNameOfEachFile(found.files);
 
   Outcome outcome;
   for (const std::string& line : found.errorLines) {
