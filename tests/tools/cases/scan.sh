@@ -1,5 +1,6 @@
 # scan walks folder trees (links inside them not followed), takes .mp3 and .wav in any letter
-# case, and prints one record per file in byte order of the paths, on several threads.
+# case, and prints one record per file in byte order of the paths, on several threads; a
+# file reached through two paths (music/b.mp3 and the link direct.mp3) is reported once.
 mkdir -p music/sub music/deeper/x music/empty
 { mpeg_audio 5000; re3v1_record 'T' 'Band' '' '' '' 17; } >music/b.mp3
 mpeg_audio 1000 >music/sub/A.MP3
