@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "edits.h"
@@ -26,6 +27,10 @@ struct SaveRequest {
 int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFiles, const SaveRequest& request,
               const EditOptions& options);
 int applyRecords(const std::string& source, const EditOptions& options);
+// The edits of records as `apply` takes them, JSON Lines or CSV by the first byte.
+std::vector<Edit> editsFromRecords(std::string_view text);
+// `serve`: runs until it is stopped.
+int serveFolder(const std::string& folder, int port, bool openBrowser);
 int stripTag(const std::string& file);
 int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs,
               const FieldList& fields);

@@ -97,8 +97,7 @@ std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vecto
       if (isSavedProperty(*put.property)) {
         putEdited(control, *put.property, put.value);
       } else {
-        report.messages.push_back("warning: " + file + ": " + std::string(put.property->name) +
-                                  ": a save does not write it; the value is ignored");
+        report.warn(file + ": " + std::string(put.property->name) + ": a save does not write it; the value is ignored");
       }
     }
   };
@@ -307,11 +306,14 @@ int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFile
   return runEdits(edits, options);
 }
 
-int applyRecords(const std::string& source, const EditOptions& options) {
-  const std::string text = readAll(source);
+std::vector<Edit> editsFromRecords(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const bool json = first != std::string::npos && text[first] == '{';
-  return runEdits(json ? jsonRecords(text) : csvRecords(text), options);
+  return json ? jsonRecords(text) : csvRecords(text);
+}
+
+int applyRecords(const std::string& source, const EditOptions& options) {
+  return runEdits(editsFromRecords(readAll(source)), options);
 }
 
 }  // namespace tagdeck::cli

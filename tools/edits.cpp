@@ -51,26 +51,28 @@ std::vector<Value> allValues(const RE3& control) {
 
 // Runs one call into the library; an error it raises becomes the report's message.
 bool reportedCall(EditReport& report, const std::string& file, const std::function<void()>& call) {
-  if (std::optional<std::string> error = callError(file, call)) {
-    report.messages.push_back(*error);
-    report.result = EditReport::Result::Failed;
-    return false;
+  try {
+    call();
+    return true;
+  } catch (const RuntimeError& error) {
+    report.fail(error.number(), error.description(), errorLine(error.number(), error.description(), file));
+  } catch (const std::bad_alloc&) {
+    const std::string_view description = standardDescription(errOutOfMemory);
+    report.fail(errOutOfMemory, std::string(description), errorLine(errOutOfMemory, description, file));
   }
-  return true;
+  return false;
 }
 
 void warnAboutSave(EditReport& report, const std::string& file, const SaveNotes& notes) {
   if (notes.droppedTagBytes > 0) {
-    report.messages.push_back("warning: " + file + ": " + std::to_string(notes.droppedTagBytes) +
-                              " bytes of the old RE3v2 tag could not be read and were dropped");
+    report.warn(file + ": " + std::to_string(notes.droppedTagBytes) +
+                " bytes of the old RE3v2 tag could not be read and were dropped");
   }
   for (const std::string& name : notes.lossyProperties) {
-    report.messages.push_back("warning: " + file + ": " + name +
-                              ": a character the code page cannot hold was written as \"?\"");
+    report.warn(file + ": " + name + ": a character the code page cannot hold was written as \"?\"");
   }
   if (notes.links > 1) {
-    report.messages.push_back("warning: " + file + " has " + std::to_string(notes.links) +
-                              " links; the others keep the old content");
+    report.warn(file + " has " + std::to_string(notes.links) + " links; the others keep the old content");
   }
 }
 
@@ -82,7 +84,7 @@ EditReport editWav(const Edit& edit) {
   const std::vector<Value> before = allValues(*control);
   if (!reportedCall(report, edit.file, [&] { edit.change(*control, report); })) return report;
   if (allValues(*control) != before) {
-    report.messages.push_back("warning: " + edit.file + ": a WAV file holds no tags here; nothing changed");
+    report.warn(edit.file + ": a WAV file holds no tags here; nothing changed");
   }
   return report;
 }
@@ -91,8 +93,7 @@ EditReport editMp3(const Edit& edit, const EditOptions& options) {
   EditReport report;
   auto control = newControl();
   control->sError.connect([&](int16_t& code) {
-    report.messages.push_back(sErrorLine(code, *control));
-    report.result = EditReport::Result::Failed;
+    report.fail(code, control->errorReason(), sErrorLine(code, *control));
   });
   control->setSaveOptions({options.replaceTag, options.dryRun, options.keepTime});
   // A file that cannot be read cannot be saved either: SaveRE3 says so, as for one file.
@@ -108,15 +109,33 @@ EditReport editMp3(const Edit& edit, const EditOptions& options) {
   return report;
 }
 
-EditReport runEdit(const Edit& edit, const EditOptions& options) {
-  if (!edit.error.empty()) return {EditReport::Result::Failed, "", {edit.error}};
-  if (edit.version && fileVersion(edit.file) != *edit.version) {
-    return {EditReport::Result::Failed, "", {"error: " + edit.file + ": changed since it was listed"}};
-  }
-  return isWav(edit.file) ? editWav(edit) : editMp3(edit, options);
+}  // namespace
+
+void EditReport::fail(int number, std::string description, std::string line) {
+  if (!failure) failure = Failure{number, std::move(description)};
+  messages.push_back(std::move(line));
+  result = Result::Failed;
 }
 
-}  // namespace
+std::vector<std::string> EditReport::warnings() const {
+  std::vector<std::string> texts;
+  for (const std::string& message : messages) {
+    if (message.starts_with("warning: ")) texts.push_back(message.substr(9));
+  }
+  return texts;
+}
+
+EditReport runEdit(const Edit& edit, const EditOptions& options) {
+  EditReport report;
+  if (!edit.error.empty()) {
+    report.fail(-1, edit.error, edit.error);
+  } else if (edit.version && fileVersion(edit.file) != *edit.version) {
+    report.fail(-1, "changed since it was listed", "error: " + edit.file + ": changed since it was listed");
+  } else {
+    report = isWav(edit.file) ? editWav(edit) : editMp3(edit, options);
+  }
+  return report;
+}
 
 bool isSavedProperty(const PropertyEntry& property) {
   if (property.name.starts_with("TAGv2")) return property.name != "TAGv2Exists";

@@ -21,9 +21,20 @@ struct EditOptions {
 // What one file's edit said, to be printed in the order of the files.
 struct EditReport {
   enum class Result { Changed, Unchanged, Failed };
+  struct Failure {
+    int number;  // the error's, or the sError's code; -1 for a record that cannot be used
+    std::string description;
+  };
   Result result = Result::Unchanged;
   std::string output;                 // standard output: the changes of a dry run
   std::vector<std::string> messages;  // standard error: errors and warnings, in order
+  std::optional<Failure> failure;     // the first thing that went wrong
+
+  // Notes a failure and its message line.
+  void fail(int number, std::string description, std::string line);
+  void warn(std::string line) { messages.push_back("warning: " + std::move(line)); }
+  // The warnings without their "warning: " mark.
+  std::vector<std::string> warnings() const;
 };
 
 // One file's edit: what to put between ReadRE3 and SaveRE3.
@@ -36,6 +47,9 @@ struct Edit {
   std::optional<std::string> version;  // the file must still be at this version
   std::string error;                   // a record that could not be read: the only message
 };
+
+// Runs one edit.
+EditReport runEdit(const Edit& edit, const EditOptions& options);
 
 // Runs the edits (on several threads with --jobs), prints each file's messages in their
 // order and the summary line "N changed, M unchanged, K failed"; the exit status.

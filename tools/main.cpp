@@ -70,6 +70,8 @@ struct Options {
   std::string records;
   tagdeck::cli::EditOptions edit;
   std::string fields;
+  int port = 0;
+  bool noOpen = false;
 
   tagdeck::cli::FieldList fieldList() const {
     if (fields.empty()) return {};
@@ -161,6 +163,14 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   scan->callback([&] {
     action = [&] { return cli::scanPaths(options.files, options.json, options.csv, options.jobs, options.fieldList()); };
   });
+
+  auto* serve = app.add_subcommand("serve", "Serve a web page on this machine to browse and edit a music folder");
+  serve->add_option("--port", options.port, "Port on 127.0.0.1 (default: a free one)")->check(CLI::Range(0, 65535));
+  serve->add_flag("--no-open", options.noOpen, "Do not open the page in the browser");
+  serve->add_option("DIR", options.file, "The music folder")->required();
+  serve->footer("Prints the page's address, with a fresh token, as its first line; Ctrl-C stops it.\n"
+                "Only 127.0.0.1 is served, and only requests that carry the token are answered.");
+  serve->callback([&] { action = [&] { return cli::serveFolder(options.file, options.port, !options.noOpen); }; });
 
   auto* host = app.add_subcommand("host", "Drive one control with commands on standard input");
   host->footer("Commands: call ReadRE3|SaveRE3|RemoveRE3Tagv2|ReadWAV [PATH], put NAME JSON, get NAME,\n"

@@ -1,0 +1,147 @@
+"""The HTTP interface of `tagdeck serve`, against a real server on a free port.
+
+Usage: python3 serve_test.py PATH-TO-TAGDECK
+"""
+import http.client
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TAGDECK = None
+
+
+def mp3_bytes(size=3000):
+    """MPEG-1 layer 3 frames at 128 kbit/s, 44.1 kHz: enough for the control to read."""
+    frame = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
+    return (frame * (size // len(frame) + 1))[:size]
+
+
+class ServeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.music = os.path.join(cls.scratch.name, "music")
+        os.makedirs(os.path.join(cls.music, "sub"))
+        for name in ("b.mp3", "a.mp3", "sub/c.MP3"):
+            with open(os.path.join(cls.music, name), "wb") as out:
+                out.write(mp3_bytes())
+        with open(os.path.join(cls.music, "notes.txt"), "w") as out:
+            out.write("not audio")
+        cls.outside = os.path.join(cls.scratch.name, "outside.mp3")
+        with open(cls.outside, "wb") as out:
+            out.write(mp3_bytes())
+        os.symlink(cls.outside, os.path.join(cls.music, "escape.mp3"))
+        cls.server = subprocess.Popen([TAGDECK, "serve", "--no-open", cls.music], stdout=subprocess.PIPE, text=True)
+        cls.address = cls.server.stdout.readline().strip()
+        match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})", cls.address)
+        if not match:
+            cls.server.kill()
+            raise AssertionError("unexpected first line: %r" % cls.address)
+        cls.port, cls.token = int(match.group(1)), match.group(2)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait(10)
+        cls.server.stdout.close()
+        cls.scratch.cleanup()
+
+    def request(self, method, path, body=None, token=True, host=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        headers = {"Host": host or "127.0.0.1:%d" % self.port}
+        if token:
+            headers["X-TagDeck-Token"] = self.token
+        try:
+            connection.request(method, path, body=body, headers=headers)
+            response = connection.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            connection.close()
+
+    def file_on_disk(self, name):
+        with open(os.path.join(self.music, name), "rb") as data:
+            return data.read()
+
+    def test_the_first_line_is_the_address_with_a_fresh_token(self):
+        self.assertTrue(self.address.endswith(self.token))
+
+    def test_requests_without_the_token_or_from_another_host_are_refused(self):
+        self.assertEqual(self.request("GET", "/api/files", token=False)[0], 403)
+        self.assertEqual(self.request("GET", "/api/files?token=" + self.token, token=False)[0], 403)
+        for host in ("evil.example:%d" % self.port, "127.0.0.1:1", "localhost"):
+            self.assertEqual(self.request("GET", "/api/files", host=host)[0], 403, host)
+        for host in ("localhost:%d" % self.port, "[::1]:%d" % self.port):
+            self.assertEqual(self.request("GET", "/api/files", host=host)[0], 200, host)
+
+    def test_the_page_comes_with_its_token_and_a_strict_policy(self):
+        status, headers, body = self.request("GET", "/?token=" + self.token, token=False)
+        self.assertEqual(status, 200)
+        self.assertIn("default-src 'none'", headers["Content-Security-Policy"])
+        self.assertNotIn("Access-Control-Allow-Origin", headers)
+        self.assertIn(("/app.js?token=" + self.token).encode(), body)
+        self.assertEqual(self.request("GET", "/app.js?token=" + self.token, token=False)[0], 200)
+        self.assertEqual(self.request("GET", "/?token=wrong", token=False)[0], 403)
+
+    def test_files_lists_every_mp3_and_wav_file_in_byte_order_with_its_version(self):
+        status, headers, body = self.request("GET", "/api/files")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["Content-Type"].startswith("application/x-ndjson"))
+        records = [json.loads(line) for line in body.decode().splitlines()]
+        self.assertEqual([r["file"] for r in records], ["a.mp3", "b.mp3", "sub/c.MP3"])
+        self.assertEqual(list(records[0])[-1], "version")
+        self.assertEqual(list(records[0])[1], "TAGv1Exists")
+
+    def test_paths_that_leave_the_folder_are_refused(self):
+        for path in ("../outside.mp3", "/etc/passwd", "sub/../../outside.mp3", "escape.mp3"):
+            self.assertEqual(self.request("GET", "/api/file?path=" + path)[0], 403, path)
+        self.assertEqual(self.request("GET", "/api/file?path=missing.mp3")[0], 404)
+        self.assertEqual(self.request("GET", "/api/file?path=notes.txt")[0], 404)
+        status, _, body = self.request("GET", "/api/file?path=a.mp3")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(body)["file"], "a.mp3")
+
+    def test_apply_saves_reports_and_guards_against_changes_since_listing(self):
+        listed = json.loads(self.request("GET", "/api/file?path=b.mp3")[2])
+        body = "\n".join(json.dumps(r) for r in (
+            {"file": "b.mp3", "version": listed["version"], "TAGv2Title": "From the page"},
+            {"file": "sub/c.MP3", "version": "1-2-3.000000000", "TAGv2Title": "Stale"},
+            {"file": "a.mp3", "TAGv2Tite": "Typo"},
+        ))
+        status, _, answer = self.request("POST", "/api/apply", body=body)
+        self.assertEqual(status, 200)
+        results = [json.loads(line) for line in answer.decode().splitlines()]
+        self.assertTrue(results[0]["changed"])
+        self.assertEqual(results[0]["record"]["TAGv2Title"], "From the page")
+        self.assertNotEqual(results[0]["record"]["version"], listed["version"])
+        self.assertEqual(results[1]["error"]["description"], "changed since it was listed")
+        self.assertIn("TAGv2Tite", results[2]["error"]["description"])
+        self.assertEqual(self.file_on_disk("sub/c.MP3"), mp3_bytes())
+        # The same again changes nothing.
+        again = json.loads(self.request("POST", "/api/apply", body=json.dumps({"file": "b.mp3", "TAGv2Title": "From the page"}))[2])
+        self.assertFalse(again["changed"])
+
+    def test_apply_with_a_path_outside_changes_nothing(self):
+        before = self.file_on_disk("a.mp3")
+        body = json.dumps({"file": "a.mp3", "TAGv2Title": "x"}) + "\n" + json.dumps({"file": "../outside.mp3", "TAGv2Title": "x"})
+        self.assertEqual(self.request("POST", "/api/apply", body=body)[0], 403)
+        self.assertEqual(self.file_on_disk("a.mp3"), before)
+        with open(self.outside, "rb") as data:
+            self.assertEqual(data.read(), mp3_bytes())
+
+    def test_bodies_over_a_megabyte_are_refused(self):
+        self.assertEqual(self.request("POST", "/api/apply", body=b"x" * (1024 * 1024 + 1))[0], 413)
+
+    def test_the_badge_is_svg(self):
+        status, headers, body = self.request("GET", "/api/badge?path=a.mp3")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "image/svg+xml")
+        self.assertTrue(body.startswith(b"<svg") or b"<svg" in body[:200])
+
+
+if __name__ == "__main__":
+    TAGDECK = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

@@ -1,0 +1,10 @@
+# Writes the page, script and style of `tagdeck serve` into a C++ source as string views.
+string(REPLACE "|" ";" ASSETS "${ASSETS}")
+set(names kServePage kServeScript kServeStyle)
+set(text "// Made from tools/serve at build time.\n#include \"serve_assets.h\"\n\nnamespace tagdeck::cli {\n")
+foreach(asset name IN ZIP_LISTS ASSETS names)
+  file(READ ${asset} content)
+  string(APPEND text "const std::string_view ${name} = R\"TAGDECK_ASSET(${content})TAGDECK_ASSET\";\n")
+endforeach()
+string(APPEND text "}  // namespace tagdeck::cli\n")
+file(WRITE ${OUTPUT} "${text}")

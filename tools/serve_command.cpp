@@ -1,0 +1,284 @@
+// `tagdeck serve`: a web page on this machine only, to browse and edit a music folder, and
+// the JSON interface behind it.
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "commands.h"
+#include "edits.h"
+#include "file_walk.h"
+#include "ordered_work.h"
+#include "outcome.h"
+#include "properties.h"
+#include "serve_assets.h"
+#include "tagdeck/display.h"
+#include "tagdeck/error.h"
+
+extern char** environ;
+
+namespace tagdeck::cli {
+namespace {
+
+constexpr std::size_t kLargestBody = 1 << 20;
+
+// The tab's icon: a record in the page's colours.
+constexpr std::string_view kIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><circle cx=\"8\" cy=\"8\" r=\"7.5\" "
+    "fill=\"#23395d\"/><circle cx=\"8\" cy=\"8\" r=\"2\" fill=\"#e08a00\"/></svg>";
+
+// 128 random bits as 32 hexadecimal digits.
+std::string freshToken() {
+  std::random_device random;
+  std::ostringstream token;
+  for (int i = 0; i < 4; ++i) token << std::hex << std::setw(8) << std::setfill('0') << random();
+  return token.str();
+}
+
+std::string realPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// What the browser asks for, answered for one folder.
+class MusicServer {
+ public:
+  MusicServer(std::string folder, std::string token)
+      : folder_(realPath(folder)), token_(std::move(token)) {}
+
+  bool folderExists() const { return !folder_.empty(); }
+  const std::string& token() const { return token_; }
+
+  // Binds 127.0.0.1 on the port (any free one for 0); the port, or -1.
+  int bind(int port) {
+    declareRoutes();
+    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    return port_;
+  }
+
+  void listen() { server_.listen_after_bind(); }
+
+ private:
+  // Refuses what did not come from our own page on our own address.
+  httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) const {
+    const std::string host = request.get_header_value("Host");
+    const std::string port = std::to_string(port_);
+    const bool ownHost = host == "127.0.0.1:" + port || host == "localhost:" + port || host == "[::1]:" + port;
+    // What the browser fetches by itself (the page, its script and style, a badge image)
+    // cannot carry a header: the token comes in the address.
+    const bool pageOrAsset = request.method == "GET" && (!request.path.starts_with("/api/") || request.path == "/api/badge");
+    const bool tokenGiven = request.get_header_value("X-TagDeck-Token") == token_ ||
+                            (pageOrAsset && request.get_param_value("token") == token_);
+    if (ownHost && tokenGiven) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = 403;
+    response.set_content("forbidden\n", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
+  void declareRoutes() {
+    server_.set_payload_max_length(kLargestBody);
+    server_.set_default_headers({
+        {"Content-Security-Policy",
+         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; "
+         "base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-store"},
+    });
+    server_.set_pre_routing_handler([this](const auto& request, auto& response) { return guard(request, response); });
+    server_.Get("/", [this](const auto&, auto& response) { response.set_content(pageWithToken(), "text/html; charset=utf-8"); });
+    server_.Get("/app.js", [](const auto&, auto& response) { response.set_content(std::string(kServeScript), "text/javascript; charset=utf-8"); });
+    server_.Get("/app.css", [](const auto&, auto& response) { response.set_content(std::string(kServeStyle), "text/css; charset=utf-8"); });
+    server_.Get("/icon.svg", [](const auto&, auto& response) { response.set_content(std::string(kIcon), "image/svg+xml"); });
+    server_.Get("/api/files", [this](const auto&, auto& response) { listFiles(response); });
+    server_.Get("/api/file", [this](const auto& request, auto& response) { oneFile(request, response); });
+    server_.Get("/api/badge", [this](const auto& request, auto& response) { badge(request, response); });
+    server_.Post("/api/apply", [this](const auto& request, auto& response) { apply(request, response); });
+  }
+
+  std::string pageWithToken() const {
+    std::string page(kServePage);
+    for (auto at = page.find("@TOKEN@"); at != std::string::npos; at = page.find("@TOKEN@", at)) page.replace(at, 7, token_);
+    return page;
+  }
+
+  // The file a relative path names inside the folder; none when it leaves the folder, by
+  // "..", by being absolute, or through a link.
+  std::optional<std::string> inside(const std::string& relative) const {
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) return std::nullopt;
+    for (std::size_t start = 0; start <= relative.size();) {
+      const std::size_t slash = std::min(relative.find('/', start), relative.size());
+      if (relative.compare(start, slash - start, "..") == 0) return std::nullopt;
+      start = slash + 1;
+    }
+    const std::string path = folder_ + "/" + relative;
+    // A name that is not there yet is judged by the folder that would hold it.
+    std::string resolved = realPath(path);
+    if (resolved.empty()) resolved = realPath(path.substr(0, path.rfind('/'))) + "/";
+    if (!resolved.starts_with(folder_ + "/")) return std::nullopt;
+    return path;
+  }
+
+  // The record of one file, as `scan --json` prints it with `file` relative to the folder
+  // and the file's version last; none when it cannot be read.
+  std::optional<std::string> record(const std::string& relative) const {
+    const std::string path = folder_ + "/" + relative;
+    auto control = newControl();
+    const bool wav = kindOf(path) == FileKind::Wav;
+    if (callError(path, [&] { wav ? control->ReadWAV(path) : control->ReadRE3(path); })) return std::nullopt;
+    if (!wav && control->readFailure()) return std::nullopt;
+    std::string line = fileRecordLine(relative, *control);
+    line.resize(line.size() - 2);  // "}\n"
+    line += ",\"version\":\"" + fileVersion(path) + "\"}\n";
+    return line;
+  }
+
+  std::vector<std::string> relativeFiles() const {
+    Found found;
+    collect(folder_, found);
+    std::vector<std::string> files;
+    for (const std::string& file : found.files) files.push_back(file.substr(folder_.size() + 1));
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  // The records go out as they are read, so the page fills while a large folder is read.
+  void listFiles(httplib::Response& response) const {
+    response.set_chunked_content_provider("application/x-ndjson", [this](std::size_t, httplib::DataSink& sink) {
+      const std::vector<std::string> files = relativeFiles();
+      OrderedWork<std::optional<std::string>> work(files.size(), [&](std::size_t i) { return record(files[i]); });
+      std::string block;
+      work.run(std::max(1u, std::thread::hardware_concurrency()), [&](const std::optional<std::string>& line) {
+        if (line) block += *line;
+        if (block.size() >= 64 * 1024) {
+          sink.write(block.data(), block.size());
+          block.clear();
+        }
+      });
+      sink.write(block.data(), block.size());
+      sink.done();
+      return true;
+    });
+  }
+
+  // The answer for a path parameter: 403 outside the folder, 404 for no MP3 or WAV file.
+  std::optional<std::string> requestedFile(const httplib::Request& request, httplib::Response& response) const {
+    const std::string relative = request.get_param_value("path");
+    const std::optional<std::string> path = inside(relative);
+    if (!path) {
+      response.status = 403;
+      return std::nullopt;
+    }
+    struct stat status {};
+    if (kindOf(relative) == FileKind::Other || ::stat(path->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+      response.status = 404;
+      return std::nullopt;
+    }
+    return relative;
+  }
+
+  void oneFile(const httplib::Request& request, httplib::Response& response) const {
+    const std::optional<std::string> relative = requestedFile(request, response);
+    if (!relative) return;
+    const std::optional<std::string> line = record(*relative);
+    if (!line) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(*line, "application/json");
+  }
+
+  void badge(const httplib::Request& request, httplib::Response& response) const {
+    const std::optional<std::string> relative = requestedFile(request, response);
+    if (!relative) return;
+    auto control = newControl();
+    const std::string path = folder_ + "/" + *relative;
+    if (callError(path, [&] { control->ReadRE3(path); })) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(drawSvg(control->display()), "image/svg+xml");
+  }
+
+  // Records as `apply` takes them; every path is checked before anything is done, and one
+  // save runs at a time, so no two saves of a file ever meet.
+  void apply(const httplib::Request& request, httplib::Response& response) {
+    std::vector<Edit> edits = editsFromRecords(request.body);
+    std::vector<std::string> relatives;
+    for (Edit& edit : edits) {
+      relatives.push_back(edit.file);
+      if (!edit.error.empty()) continue;
+      const std::optional<std::string> path = inside(edit.file);
+      if (!path) {
+        response.status = 403;
+        response.set_content("a path leaves the folder\n", "text/plain");
+        return;
+      }
+      edit.file = *path;
+    }
+    std::string answer;
+    const std::lock_guard saving(saves_);
+    for (std::size_t i = 0; i < edits.size(); ++i) answer += resultLine(relatives[i], runEdit(edits[i], {}));
+    response.set_content(answer, "application/x-ndjson");
+  }
+
+  std::string resultLine(const std::string& relative, const EditReport& report) const {
+    OrderedJson result;
+    result["file"] = relative;
+    if (report.failure) {
+      result["error"] = {{"number", report.failure->number}, {"description", report.failure->description}};
+      return jsonLine(result) + '\n';
+    }
+    result["changed"] = report.result == EditReport::Result::Changed;
+    const std::optional<std::string> line = record(relative);
+    result["record"] = line ? OrderedJson::parse(*line, nullptr, false) : OrderedJson();
+    result["warnings"] = report.warnings();
+    return jsonLine(result) + '\n';
+  }
+
+  std::string folder_;
+  std::string token_;
+  int port_ = 0;
+  httplib::Server server_;
+  std::mutex saves_;
+};
+
+// The user's browser, when there is a display to show it on.
+void openInBrowser(const std::string& address) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+  const char* arguments[] = {"xdg-open", address.c_str(), nullptr};
+  pid_t child = 0;
+  posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ);
+}
+
+}  // namespace
+
+int serveFolder(const std::string& folder, int port, bool openBrowser) {
+  MusicServer server(folder, freshToken());
+  if (!server.folderExists()) {
+    printErrorLine(errFileNotFound, standardDescription(errFileNotFound), folder);
+    return kFailure;
+  }
+  const int bound = server.bind(port);
+  if (bound < 0) {
+    std::cerr << "tagdeck: cannot listen on 127.0.0.1:" << port << '\n';
+    return kFailure;
+  }
+  const std::string address = "http://127.0.0.1:" + std::to_string(bound) + "/?token=" + server.token();
+  std::cout << address << std::endl;
+  if (openBrowser) openInBrowser(address);
+  server.listen();
+  return kSuccess;
+}
+
+}  // namespace tagdeck::cli
