@@ -192,7 +192,10 @@ Edit jsonRecord(std::string_view line, std::size_t number) {
   RecordBuilder record{"line " + std::to_string(number), {}, {}, {}, {}};
   nlohmann::json object = nlohmann::json::parse(pairedSurrogates(line), nullptr, false);
   if (object.is_discarded() || !object.is_object()) return badRecord(record.where, "not a JSON object");
-  for (const auto& [key, literal] : object.items()) {
+  for (const auto& item : object.items()) {
+    // Named copies: clang 14 lets no lambda capture a structured binding.
+    const std::string& key = item.key();
+    const nlohmann::json& literal = item.value();
     record.take(key, [&](ValueType type, std::string& reason) -> std::optional<Value> {
       if (key == "file" || key == "version") {
         if (!literal.is_string()) return std::nullopt;
