@@ -61,7 +61,7 @@ async function typeInto(page, selector, text) {
     // Filtering.
     await page.type("#search", "song");
     assert.strictEqual((await rowTexts(page, 0)).length, 4);
-    assert.strictEqual(await page.$eval("#status", (s) => s.textContent), "4 of 40 files");
+    assert.strictEqual(await page.$eval("#status", (s) => s.textContent), `4 of ${total}`);
 
     // One row: the first one, by the keyboard.
     await page.focus("#viewport");

@@ -332,6 +332,7 @@ async function load() {
   const decoder = new TextDecoder();
   let pending = "";
   let firstRows = 0;
+  let lastRefresh = performance.now();
   for (;;) {
     const { done, value } = await reader.read();
     pending += decoder.decode(value || new Uint8Array(), { stream: !done });
@@ -342,11 +343,19 @@ async function load() {
       state.files.push(record);
       state.byPath.set(record.file, record);
     }
-    if (!firstRows && state.files.length) firstRows = performance.now() - started;
+    if (!firstRows && state.files.length) {
+      firstRows = performance.now() - started;
+      refreshView();
+    }
     $("status").textContent = `Reading the folder… ${state.files.length} files`;
-    refreshView();
     if (done) break;
+    // Sorting the whole table for every piece that arrives would cost more than reading it.
+    if (performance.now() - lastRefresh > 500) {
+      refreshView();
+      lastRefresh = performance.now();
+    }
   }
+  refreshView();
   const total = performance.now() - started;
   showCount();
   document.body.dataset.firstRowsMs = String(Math.round(firstRows));
