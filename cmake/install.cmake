@@ -36,6 +36,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tagdeck.pc DESTINATION ${CMAKE_INSTALL_LIBDI
 
 if(TARGET tagdeck_cli)
   install(TARGETS tagdeck_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS tagdeck_serve RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tagdeck)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/tagdeck.1)
   install(FILES docs/tagdeck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

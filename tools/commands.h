@@ -29,8 +29,10 @@ int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFile
 int applyRecords(const std::string& source, const EditOptions& options);
 // The edits of records as `apply` takes them, JSON Lines or CSV by the first byte.
 std::vector<Edit> editsFromRecords(std::string_view text);
-// `serve`: runs until it is stopped.
+// `serve`: runs until it is stopped; in tagdeck-serve.
 int serveFolder(const std::string& folder, int port, bool openBrowser);
+// `serve` from the command: becomes tagdeck-serve; returns only when that cannot start.
+int startServer(const std::string& folder, int port, bool openBrowser);
 int stripTag(const std::string& file);
 int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs,
               const FieldList& fields);

@@ -170,7 +170,7 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   serve->add_option("DIR", options.file, "The music folder")->required();
   serve->footer("Prints the page's address, with a fresh token, as its first line; Ctrl-C stops it.\n"
                 "Only 127.0.0.1 is served, and only requests that carry the token are answered.");
-  serve->callback([&] { action = [&] { return cli::serveFolder(options.file, options.port, !options.noOpen); }; });
+  serve->callback([&] { action = [&] { return cli::startServer(options.file, options.port, !options.noOpen); }; });
 
   auto* host = app.add_subcommand("host", "Drive one control with commands on standard input");
   host->footer("Commands: call ReadRE3|SaveRE3|RemoveRE3Tagv2|ReadWAV [PATH], put NAME JSON, get NAME,\n"
