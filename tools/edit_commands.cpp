@@ -90,10 +90,19 @@ void copyTags(RE3& control, CopyDirection direction) {
 
 // A record's puts: each property whose value differs from the file's goes in; one a save
 // does not write is left as it is, with a warning.
+// A file without an RE3v1 record reads genre code 0, and the first save writes 255 (no
+// genre): a report listed before that save still says 0, which asks for nothing.
+bool isNoRecordGenre(const std::vector<Put>& puts, const Put& put) {
+  if (put.property->name != "TAGv1GenreIndex" || put.value != Value(int16_t{0})) return false;
+  return std::any_of(puts.begin(), puts.end(), [](const Put& other) {
+    return other.property->name == "TAGv1Exists" && other.value == Value(false);
+  });
+}
+
 std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vector<Put> puts) {
   return [file = std::move(file), puts = std::move(puts)](RE3& control, EditReport& report) {
     for (const Put& put : puts) {
-      if (getProperty(control, *put.property) == put.value) continue;
+      if (getProperty(control, *put.property) == put.value || isNoRecordGenre(puts, put)) continue;
       if (isSavedProperty(*put.property)) {
         putEdited(control, *put.property, put.value);
       } else {
@@ -104,7 +113,9 @@ std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vecto
 }
 
 // A record that cannot be used: nothing of it is done.
-Edit badRecord(const std::string& where, const std::string& problem) { return Edit{{}, {}, false, {}, "error: " + where + ": " + problem}; }
+Edit badRecord(const std::string& where, const std::string& problem) {
+  return Edit{{}, {}, false, {}, "error: " + where + ": " + problem};
+}
 
 // Builds one record's edit from its keys, given as (key, value reader) pairs.
 struct RecordBuilder {

@@ -24,6 +24,8 @@ echo "-- CSV"
 tagdeck apply --jobs 2 music.csv; status
 snapshot | diff before - | grep '^>' | cut -d ' ' -f 2
 for n in 04 09 19; do fields music/track$n.mp3 TAGv2Title; done
+echo "-- the same report again: only warnings for what the save changed beside the tags"
+tagdeck apply music.csv 2>&1 | grep -v '^warning' ; status
 echo "-- a fresh report applied: nothing left to change"
 tagdeck scan --csv music >again.csv
 tagdeck apply again.csv; status
