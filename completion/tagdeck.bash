@@ -39,7 +39,7 @@ _tagdeck_genre_names=(
   "Christian Rock" "Merengue" "Salsa" "Trash Metal" "Anime" "JPop" "Synth Pop"
 )
 
-_tagdeck_subcommands="read save apply strip wav scan host typelib genres badge"
+_tagdeck_subcommands="read save apply strip wav scan serve host typelib genres badge"
 
 # compopt fails outside a running completion (for example when a test calls _tagdeck).
 _tagdeck_compopt() {
@@ -102,6 +102,20 @@ _tagdeck_files() {
   ((${#matched[@]})) || matched=("${found[@]}")
   _tagdeck_compopt -o filenames
   COMPREPLY+=("${matched[@]}")
+}
+
+# Folders only: `serve` shows one folder tree.
+_tagdeck_folders() {
+  if declare -F _filedir >/dev/null; then
+    _filedir -d
+    return
+  fi
+  local word=${cur#[\"\']}
+  word=${word//\\/}
+  local -a found=()
+  mapfile -t found < <(compgen -d -- "$word")
+  _tagdeck_compopt -o filenames
+  COMPREPLY+=("${found[@]}")
 }
 
 # Genre names that begin with $1 in any letter case, escaped for the command line unless
@@ -256,6 +270,7 @@ _tagdeck() {
     save) options="$edit_options --copy --genre" valued="--jobs --copy --genre" ;;
     apply) options=$edit_options valued="--jobs" ;;
     scan) options="--json --csv --jobs --fields -h --help" valued="--jobs --fields" ;;
+    serve) options="--port --no-open -h --help" valued="--port" ;;
     badge) options="-o --output -h --help" valued="-o --output" ;;
     strip | host | typelib | genres) options="-h --help" ;;
     *) return 0 ;;
@@ -290,6 +305,10 @@ _tagdeck() {
         ;;
       --jobs)
         [[ $command == scan || $command == save || $command == apply ]] && return 0
+        ;;
+      --port)
+        # A number: nothing to offer.
+        [[ $command == serve ]] && return 0
         ;;
       --fields)
         [[ $command == read || $command == scan ]] && { _tagdeck_fields "$cur"; return 0; }
@@ -329,6 +348,7 @@ _tagdeck() {
     scan) _tagdeck_files mp3 wav ;;
     strip | badge) ((count == 0)) && _tagdeck_files mp3 ;;
     apply) ((count == 0)) && _tagdeck_files csv jsonl json ;;
+    serve) ((count == 0)) && _tagdeck_folders ;;
     save)
       # Files and assignments go in any order. After "--" all are files; a file whose name
       # begins like a property is reached with "./", as the command wants it written anyway.

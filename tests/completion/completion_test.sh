@@ -69,9 +69,10 @@ touch song.mp3 LOUD.MP3 take.wav notes.txt report.csv edits.jsonl
 mkdir music
 
 # Subcommands.
-expect_exactly "apply badge genres host read save scan strip typelib wav" tagdeck ""
+expect_exactly "apply badge genres host read save scan serve strip typelib wav" tagdeck ""
 expect_exactly "apply" tagdeck a
-expect_exactly "save scan strip" tagdeck s
+expect_exactly "save scan serve strip" tagdeck s
+expect_exactly "serve" tagdeck se
 expect_exactly "save" tagdeck sa
 expect_exactly "--help --version -h" tagdeck -
 expect_exactly "" tagdeck nosuch ""
@@ -87,6 +88,8 @@ expect_exactly "--copy --genre --help --jobs --keep-time --replace-tag -h -p" ta
 expect_exactly "--dry-run --help --jobs --replace-tag -h -n" tagdeck apply --keep-time -
 expect_exactly "--help --jobs --keep-time --replace-tag" tagdeck apply -n --dry-run --
 expect_exactly "--help --output" tagdeck badge --
+expect_exactly "--help --no-open --port" tagdeck serve --
+expect_exactly "--help --port -h" tagdeck serve --no-open -
 expect_exactly "--help" tagdeck strip --
 expect_exactly "--help -h" tagdeck host -
 expect_exactly "--help -h" tagdeck typelib -
@@ -110,6 +113,17 @@ expect_exactly "edits.jsonl music report.csv" tagdeck apply ""
 expect_exactly "report.csv" tagdeck apply -n --jobs 2 re
 expect_exactly "notes.txt" tagdeck apply no
 expect_exactly "" tagdeck apply report.csv ""
+
+# serve: one folder, after the port if there is one.
+mkdir music/live
+expect_exactly "music" tagdeck serve ""
+expect_exactly "music" tagdeck serve mu
+expect_exactly "music/live" tagdeck serve music/
+expect_exactly "" tagdeck serve --port ""
+expect_exactly "music" tagdeck serve --port 8080 ""
+expect_exactly "music" tagdeck serve --port = 0 --no-open ""
+expect_exactly "" tagdeck serve music ""
+expect_exactly "" tagdeck serve no
 
 # host reads standard input; typelib and genres take no arguments.
 expect_exactly "" tagdeck host ""
