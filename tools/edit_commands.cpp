@@ -113,8 +113,8 @@ std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vecto
 }
 
 // A record that cannot be used: nothing of it is done.
-Edit badRecord(const std::string& where, const std::string& problem) {
-  return Edit{{}, {}, false, {}, "error: " + where + ": " + problem};
+Edit badRecord(const std::string& where, const std::string& problem, std::string file = {}, int number = -1) {
+  return Edit{std::move(file), {}, false, {}, where + ": " + problem, number};
 }
 
 // Builds one record's edit from its keys, given as (key, value reader) pairs.
@@ -149,11 +149,9 @@ struct RecordBuilder {
 
   Edit edit() && {
     // Cut at the NUL, the path would name another file.
-    if (file && file->find('\0') != std::string::npos) {
-      return Edit{{}, {}, false, {}, errorLine(errInvalidCall, standardDescription(errInvalidCall), where + ": file")};
-    }
+    if (file && file->find('\0') != std::string::npos) return badRecord(where, "file", {}, errInvalidCall);
     if (problem.empty() && !file) problem = "file: missing";
-    if (!problem.empty()) return badRecord(where, problem);
+    if (!problem.empty()) return badRecord(where, problem, file.value_or(""));
     return Edit{*file, recordChange(*file, std::move(puts)), false, std::move(version), {}};
   }
 };

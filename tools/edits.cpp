@@ -127,8 +127,13 @@ std::vector<std::string> EditReport::warnings() const {
 
 EditReport runEdit(const Edit& edit, const EditOptions& options) {
   EditReport report;
-  if (!edit.error.empty()) {
-    report.fail(-1, edit.error, edit.error);
+  if (!edit.problem.empty()) {
+    if (edit.problemNumber < 0) {
+      report.fail(-1, edit.problem, "error: " + edit.problem);
+    } else {
+      const std::string_view description = standardDescription(edit.problemNumber);
+      report.fail(edit.problemNumber, std::string(description), errorLine(edit.problemNumber, description, edit.problem));
+    }
   } else if (edit.version && fileVersion(edit.file) != *edit.version) {
     report.fail(-1, "changed since it was listed", "error: " + edit.file + ": changed since it was listed");
   } else {

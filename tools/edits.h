@@ -45,7 +45,10 @@ struct Edit {
   // A bare `save` still tags an untagged file; `apply` saves only what differs.
   bool saveWithoutChanges = true;
   std::optional<std::string> version;  // the file must still be at this version
-  std::string error;                   // a record that could not be read: the only message
+  // A record that cannot be used: what is wrong with it ("line 3: TAGv2Tite: unknown
+  // property"), and the error number for it (-1: none of the library's).
+  std::string problem;
+  int problemNumber = -1;
 };
 
 // Runs one edit.

@@ -53,10 +53,15 @@ std::string realPath(const std::string& path) {
 // What the browser asks for, answered for one folder.
 class MusicServer {
  public:
+  // The server works in the folder, so every path it hands on is the one the page knows.
   MusicServer(std::string folder, std::string token)
       : folder_(realPath(folder)), token_(std::move(token)) {}
 
-  bool folderExists() const { return !folder_.empty(); }
+  bool enterFolder() const {
+    struct stat status {};
+    return !folder_.empty() && ::stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::chdir(folder_.c_str()) == 0;
+  }
   const std::string& token() const { return token_; }
 
   // Binds 127.0.0.1 on the port (any free one for 0); the port, or -1.
@@ -121,23 +126,24 @@ class MusicServer {
       if (relative.compare(start, slash - start, "..") == 0) return std::nullopt;
       start = slash + 1;
     }
-    const std::string path = folder_ + "/" + relative;
     // A name that is not there yet is judged by the folder that would hold it.
-    std::string resolved = realPath(path);
-    if (resolved.empty()) resolved = realPath(path.substr(0, path.rfind('/'))) + "/";
+    std::string resolved = realPath(relative);
+    if (resolved.empty()) {
+      const std::size_t slash = relative.rfind('/');
+      resolved = realPath(slash == std::string::npos ? "." : relative.substr(0, slash)) + "/";
+    }
     if (!resolved.starts_with(folder_ + "/")) return std::nullopt;
-    return path;
+    return relative;
   }
 
   // The record of one file, as `scan --json` prints it with `file` relative to the folder
   // and the file's version last; none when it cannot be read.
-  std::optional<std::string> record(const std::string& relative) const {
-    const std::string path = folder_ + "/" + relative;
+  std::optional<std::string> record(const std::string& path) const {
     auto control = newControl();
     const bool wav = kindOf(path) == FileKind::Wav;
     if (callError(path, [&] { wav ? control->ReadWAV(path) : control->ReadRE3(path); })) return std::nullopt;
     if (!wav && control->readFailure()) return std::nullopt;
-    std::string line = fileRecordLine(relative, *control);
+    std::string line = fileRecordLine(path, *control);
     line.resize(line.size() - 2);  // "}\n"
     line += ",\"version\":\"" + fileVersion(path) + "\"}\n";
     return line;
@@ -145,9 +151,9 @@ class MusicServer {
 
   std::vector<std::string> relativeFiles() const {
     Found found;
-    collect(folder_, found);
+    collect(".", found);
     std::vector<std::string> files;
-    for (const std::string& file : found.files) files.push_back(file.substr(folder_.size() + 1));
+    for (const std::string& file : found.files) files.push_back(file.substr(2));  // "./"
     std::sort(files.begin(), files.end());
     return files;
   }
@@ -202,8 +208,7 @@ class MusicServer {
     const std::optional<std::string> relative = requestedFile(request, response);
     if (!relative) return;
     auto control = newControl();
-    const std::string path = folder_ + "/" + *relative;
-    if (callError(path, [&] { control->ReadRE3(path); })) {
+    if (callError(*relative, [&] { control->ReadRE3(*relative); })) {
       response.status = 404;
       return;
     }
@@ -213,22 +218,17 @@ class MusicServer {
   // Records as `apply` takes them; every path is checked before anything is done, and one
   // save runs at a time, so no two saves of a file ever meet.
   void apply(const httplib::Request& request, httplib::Response& response) {
-    std::vector<Edit> edits = editsFromRecords(request.body);
-    std::vector<std::string> relatives;
-    for (Edit& edit : edits) {
-      relatives.push_back(edit.file);
-      if (!edit.error.empty()) continue;
-      const std::optional<std::string> path = inside(edit.file);
-      if (!path) {
+    const std::vector<Edit> edits = editsFromRecords(request.body);
+    for (const Edit& edit : edits) {
+      if (edit.problem.empty() && !inside(edit.file)) {
         response.status = 403;
         response.set_content("a path leaves the folder\n", "text/plain");
         return;
       }
-      edit.file = *path;
     }
     std::string answer;
     const std::lock_guard saving(saves_);
-    for (std::size_t i = 0; i < edits.size(); ++i) answer += resultLine(relatives[i], runEdit(edits[i], {}));
+    for (const Edit& edit : edits) answer += resultLine(edit.file, runEdit(edit, {}));
     response.set_content(answer, "application/x-ndjson");
   }
 
@@ -265,7 +265,7 @@ void openInBrowser(const std::string& address) {
 
 int serveFolder(const std::string& folder, int port, bool openBrowser) {
   MusicServer server(folder, freshToken());
-  if (!server.folderExists()) {
+  if (!server.enterFolder()) {
     printErrorLine(errFileNotFound, standardDescription(errFileNotFound), folder);
     return kFailure;
   }

@@ -118,7 +118,8 @@ class ServeTest(unittest.TestCase):
         self.assertEqual(results[0]["record"]["TAGv2Title"], "From the page")
         self.assertNotEqual(results[0]["record"]["version"], listed["version"])
         self.assertEqual(results[1]["error"]["description"], "changed since it was listed")
-        self.assertIn("TAGv2Tite", results[2]["error"]["description"])
+        self.assertEqual(results[2]["file"], "a.mp3")
+        self.assertEqual(results[2]["error"], {"number": -1, "description": "line 3: TAGv2Tite: unknown property (did you mean TAGv2Title?)"})
         self.assertEqual(self.file_on_disk("sub/c.MP3"), mp3_bytes())
         # The same again changes nothing.
         again = json.loads(self.request("POST", "/api/apply", body=json.dumps({"file": "b.mp3", "TAGv2Title": "From the page"}))[2])
@@ -134,6 +135,11 @@ class ServeTest(unittest.TestCase):
 
     def test_bodies_over_a_megabyte_are_refused(self):
         self.assertEqual(self.request("POST", "/api/apply", body=b"x" * (1024 * 1024 + 1))[0], 413)
+
+    def test_a_file_is_no_folder_to_serve(self):
+        run = subprocess.run([TAGDECK, "serve", "--no-open", os.path.join(self.music, "a.mp3")], capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("error 53: File not found", run.stderr)
 
     def test_the_badge_is_svg(self):
         status, headers, body = self.request("GET", "/api/badge?path=a.mp3")
