@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev
-  chromium nodejs npm
+  chromium nodejs
   lame sox librsvg2-bin python3
   locales
   fonts-liberation2
@@ -15,6 +15,10 @@ packages=(
 )
 
 missing=()
+# Node.js from elsewhere (NodeSource) brings npm in its own package, which Debian's npm
+# conflicts with: npm comes from Debian only when there is none.
+command -v npm >/dev/null || packages+=(npm)
+
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
