@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "file_walk.h"
 #include "ordered_work.h"
 #include "outcome.h"
 #include "progress_line.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr std::string_view kSavedTagV1Texts[] = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
                                                  "TAGv1Comment", "TAGv1Genre", "TAGv1GenreIndex"};
 
-bool isWav(const std::string& file) {
-  if (file.size() < 4) return false;
-  std::string extension = file.substr(file.size() - 4);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".wav";
-}
+bool isWav(const std::string& file) { return kindOf(file) == FileKind::Wav; }
 
 // "old" -> "new" as a dry run shows a change: texts quoted as JSON strings, numbers bare.
 std::string shownValue(const Value& value) { return jsonLine(valueToJson(value)); }
