@@ -9,8 +9,6 @@
 namespace tagdeck::control {
 namespace {
 
-constexpr std::size_t kMarkerLength = 3;
-
 // Bytes of the file to be (the new tag, then the source from where the old one ended) from
 // position on.
 platform::Bytes bytesToBe(platform::RewriteSource& source, const tagv2::NewTagStart& start, uint64_t position,
@@ -43,7 +41,7 @@ std::optional<platform::NewContent> newContent(platform::RewriteSource& source, 
     if (start.failure) return std::nullopt;
     return platform::NewContent{start.tag.pieces, start.replaces, joined, {}};
   }
-  const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kMarkerLength));
+  const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kTagV1MarkerLength));
   return platform::NewContent{start.tag.pieces, start.replaces, overRecord ? joined - kTagV1Length : joined, record};
 }
 

@@ -10,13 +10,6 @@
 namespace tagdeck::control {
 namespace {
 
-constexpr std::size_t kMarkerLength = 3;
-
-bool isMarkerInAnyCase(std::span<const uint8_t> marker) {
-  return marker.size() >= kMarkerLength &&
-         platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(marker.data()), kMarkerLength), "tag");
-}
-
 // The field at [offset, offset + width), up to its first NUL (other programs pad with NULs),
 // without the spaces at its ends.
 std::string strippedField(std::span<const uint8_t> record, std::size_t offset, std::size_t width) {
@@ -45,9 +38,9 @@ bool putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, 
 std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
   if (record.size() < kTagV1Length) return std::nullopt;
   record = record.last(kTagV1Length);
-  if (!isMarkerInAnyCase(record)) return std::nullopt;
+  if (!beginsWithRecordMarker(record)) return std::nullopt;
   TagV1Record fields;
-  std::size_t offset = kMarkerLength;
+  std::size_t offset = kTagV1MarkerLength;
   auto next = [&](std::size_t width) {
     auto text = strippedField(record, offset, width);
     offset += width;
@@ -78,13 +71,16 @@ TagV1Fields makeTagV1Fields(std::string_view title, std::string_view artist, std
   return fields;
 }
 
-bool beginsWithRecordMarker(std::span<const uint8_t> bytes) { return isMarkerInAnyCase(bytes); }
+bool beginsWithRecordMarker(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kTagV1MarkerLength &&
+         platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(bytes.data()), kTagV1MarkerLength), "tag");
+}
 
 platform::Bytes recordBytes(const TagV1Fields& fields) {
   platform::Bytes record(kTagV1Length);
   const std::string_view marker = "TAG";
   std::copy(marker.begin(), marker.end(), record.begin());
-  std::copy(fields.bytes.begin(), fields.bytes.end(), record.begin() + kMarkerLength);
+  std::copy(fields.bytes.begin(), fields.bytes.end(), record.begin() + kTagV1MarkerLength);
   return record;
 }
 

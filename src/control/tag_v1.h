@@ -14,6 +14,7 @@ namespace tagdeck::control {
 
 // The RE3v1 record: the last 128 bytes of an MP3 file, "TAG" and a fixed-width body.
 inline constexpr std::size_t kTagV1Length = 128;
+inline constexpr std::size_t kTagV1MarkerLength = 3;  // "TAG"
 inline constexpr std::size_t kTagV1BodyLength = 125;
 inline constexpr std::size_t kTagV1TitleWidth = 30;
 inline constexpr std::size_t kTagV1ArtistWidth = 30;

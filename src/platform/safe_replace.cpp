@@ -167,7 +167,7 @@ bool sourceHolds(RewriteSource& source, uint64_t offset, std::span<const uint8_t
   constexpr std::size_t kPiece = 1 << 20;
   for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
     const auto part = bytes.subspan(done, std::min(kPiece, bytes.size() - done));
-    if (source.file.readZeroFilled(offset + done, part.size()) != std::vector<uint8_t>(part.begin(), part.end())) return false;
+    if (!std::ranges::equal(source.file.readZeroFilled(offset + done, part.size()), part)) return false;
   }
   return true;
 }
