@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the tag engine as a tag body, and checks that writing the frames
-// it read back gives a tag that reads the same.
+// Feeds arbitrary bytes to the tag engine as a tag body, and checks that the report's reader
+// shows the same values and that writing the frames it read back gives a tag that reads the
+// same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fileStart.insert(fileStart.end(), body.begin(), body.end());
   tagdeck::tagv2::TagEngine engine;
   engine.read(fileStart);
+  // The report's reader keeps no frames but must show what the engine's model shows.
+  const tagdeck::tagv2::TagValues reported = tagdeck::tagv2::readTagValues(fileStart);
+  if (reported.hasTag != engine.hasTag() || reported.texts != engine.values()) std::abort();
 
   const auto held = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(declared)));
   bool allProper = true;

@@ -15,14 +15,15 @@ namespace tagdeck::cli {
 template <typename Result>
 class OrderedWork {
  public:
-  OrderedWork(std::size_t count, std::function<Result(std::size_t)> work)
-      : work_(std::move(work)), results_(count), ready_(new std::atomic<bool>[count]) {
-    for (std::size_t i = 0; i < count; ++i) ready_[i].store(false, std::memory_order_relaxed);
-  }
+  OrderedWork(std::size_t count, std::function<Result(std::size_t)> work) : work_(std::move(work)), count_(count) {}
 
   // Works on `threads` threads in all, the caller's included; use(result) in item order.
   template <typename Use>
   void run(unsigned threads, Use&& use) {
+    if (threads <= 1) return runAlone(use);
+    results_.resize(count_);
+    ready_.reset(new std::atomic<bool>[count_]);
+    for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
     std::vector<std::jthread> workers;
     for (unsigned i = 1; i < threads; ++i) {
       workers.emplace_back([this] {
@@ -44,9 +45,19 @@ class OrderedWork {
   std::size_t nextUntaken() const noexcept { return next_.load(); }
 
  private:
+  // Nothing to hand over: no result is kept and no flag is set.
+  template <typename Use>
+  void runAlone(Use& use) {
+    for (std::size_t index = 0; index < count_; ++index) {
+      next_.store(index + 1, std::memory_order_relaxed);
+      Result result = work_(index);
+      use(result);
+    }
+  }
+
   bool takeOne() {
     const std::size_t index = next_++;
-    if (index >= results_.size()) return false;
+    if (index >= count_) return false;
     results_[index] = work_(index);
     ready_[index].store(true, std::memory_order_release);
     ready_[index].notify_one();
@@ -54,6 +65,7 @@ class OrderedWork {
   }
 
   std::function<Result(std::size_t)> work_;
+  std::size_t count_;
   std::vector<Result> results_;
   std::unique_ptr<std::atomic<bool>[]> ready_;
   std::atomic<std::size_t> next_ = 0;

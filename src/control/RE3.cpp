@@ -166,12 +166,10 @@ void showMpegFacts(RE3& control, const AudioPart& audio) {
 }
 
 void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
-  tagv2::TagEngine engine;
-  engine.read(snapshot.start);
-  control.TAGv2Exists = engine.hasTag();
-  if (!engine.hasTag()) return;
-  std::array<std::string, tagv2::kModelledFrameCount> values = engine.values();
-  for (const auto& entry : kReadOrder) control.*entry.property = std::move(values[tagv2::frameIndex(entry.frame)]);
+  tagv2::TagValues values = tagv2::readTagValues(snapshot.start);
+  control.TAGv2Exists = values.hasTag;
+  if (!values.hasTag) return;
+  for (const auto& entry : kReadOrder) control.*entry.property = std::move(values.texts[tagv2::frameIndex(entry.frame)]);
 }
 
 void showTagV1(RE3& control, control::TagV1Record record) {

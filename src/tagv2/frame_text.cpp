@@ -14,12 +14,13 @@ namespace {
 using frames::Frame;
 
 // NULs become spaces (they are the format's terminators), then the spaces at either end go.
-std::string cleaned(std::string value) {
-  std::replace(value.begin(), value.end(), '\0', ' ');
-  const auto first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = value.find_last_not_of(' ');
-  return value.substr(first, last - first + 1);
+std::string cleaned(std::string_view value) {
+  constexpr std::string_view kBlanks("\0 ", 2);
+  const auto first = value.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  std::string kept(value.substr(first, value.find_last_not_of(kBlanks) - first + 1));
+  std::replace(kept.begin(), kept.end(), '\0', ' ');
+  return kept;
 }
 
 bool isUrl(const Frame& frame) { return dynamic_cast<const frames::UrlFrame*>(&frame) != nullptr; }
@@ -45,7 +46,7 @@ void switchEncoding(Frame& frame, uint8_t encoding) {
 std::string frameText(const Frame& frame) {
   if (frame.encoding() == Frame::kUtf16Encoding && !isUrl(frame)) {
     if (std::optional<std::string> text = platform::decodeUtf16(frame.data(), fallbackOrder(frame))) {
-      return cleaned(std::move(*text));
+      return cleaned(*text);
     }
   }
   return platform::ansiToUtf8(cleaned(frame.data()));

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "frames/comment_frame.h"
+#include "frames/text_frame.h"
+#include "frames/url_frame.h"
 #include "platform/failure.h"
 #include "platform/safe_replace.h"
 #include "tagv2/frame_factory.h"
@@ -112,6 +115,55 @@ uint64_t audioOffset(Span fileStart, uint64_t fileLength) {
   if (!header.isOurs()) return 0;
   const uint64_t end = kTagHeaderLength + static_cast<uint64_t>(decodeSize(header.size));
   return end <= fileLength ? end : 0;
+}
+
+namespace {
+
+// The frame of each kind that reads stored bodies one after another, reusing its buffers.
+class FrameReaders {
+ public:
+  frames::Frame& forKind(FrameKind kind) {
+    if (kind == FrameKind::Url) return url_;
+    if (kind == FrameKind::Comment) return comment_;
+    return text_;
+  }
+
+ private:
+  frames::TextFrame text_;
+  frames::CommentFrame comment_;
+  frames::UrlFrame url_;
+};
+
+}  // namespace
+
+TagValues readTagValues(Span fileStart) {
+  TagValues values;
+  try {
+    const TagHeader header = tagHeaderOf(fileStart);
+    values.hasTag = header.isReadable();
+    if (!values.hasTag) return values;
+    const int32_t declaredSize = decodeSize(header.size);
+    std::array<bool, kModelledFrameCount> taken{};
+    FrameReaders readers;
+    walkFrames(storedBody(fileStart, declaredSize), declaredSize, [&](const WalkedFrame& walked) {
+      const std::optional<FrameId> id = frameIdOf(walked.header.code);
+      if (!id) return true;
+      // Every frame of a modelled code is parsed, as read() parses it, so that one its
+      // class refuses ends the walk here too.
+      frames::Frame& frame = readers.forKind(frameKindOf(walked.header.code));
+      try {
+        frame.parse(walked.body);
+      } catch (const RuntimeError&) {
+        return false;
+      }
+      if (!std::exchange(taken[frameIndex(*id)], true)) values.texts[frameIndex(*id)] = frameText(frame);
+      return true;
+    });
+  } catch (...) {
+    // Reading never fails its caller; like read(), it then shows no frame.
+    values.texts = {};
+  }
+  return values;
 }
 
 void TagEngine::read(Span fileStart) {

@@ -36,6 +36,17 @@ struct NewTagStart {
   std::optional<RuntimeError> failure;
 };
 
+// What a read shows of a tag: whether the file starts with one this engine reads, and each
+// modelled frame's value (see TagEngine::values).
+struct TagValues {
+  bool hasTag = false;
+  std::array<std::string, kModelledFrameCount> texts;
+};
+
+// The values TagEngine::read then values() give for a file's first bytes, taken frame by
+// frame without keeping the frames: a report of many files reads only this.
+TagValues readTagValues(std::span<const uint8_t> fileStart);
+
 // The RE3v2.3 tag of one file: its modelled frames, read from the file's first bytes,
 // written to and stripped from the file. Writing and stripping never raise: they return
 // what went wrong, if anything.

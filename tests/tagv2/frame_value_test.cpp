@@ -38,6 +38,8 @@ TEST_P(ValueCleaning, TurnsNulsIntoSpacesAndTrims) {
   TagEngine engine;
   readFrames(engine, frame("TALB", textBody(GetParam().stored)));
   EXPECT_EQ(engine.value(FrameId::Album), GetParam().cleaned);
+  EXPECT_EQ(readTagValues(tag(frame("TALB", textBody(GetParam().stored)))).texts[frameIndex(FrameId::Album)],
+            GetParam().cleaned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueCleaning,
@@ -85,6 +87,7 @@ TEST_P(StoredText, ReadsAsUtf8) {
   TagEngine engine;
   readFrames(engine, GetParam().frame);
   EXPECT_EQ(engine.value(GetParam().id), GetParam().value);
+  EXPECT_EQ(readTagValues(tag(GetParam().frame)).texts[frameIndex(GetParam().id)], GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

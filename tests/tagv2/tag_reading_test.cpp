@@ -57,6 +57,10 @@ std::vector<ReadCase> readCases() {
       {"LowerCaseCodePassedOver", tag(concat({frame("tit2", textBody("x")), kArtist})), true, {"TPE1"}},
       {"CodeWithTrailingSpacePassedOver", tag(concat({frame("TIT ", textBody("x")), kArtist})), true, {"TPE1"}},
       {"RefusedBodyEndsTheWalk", tag(concat({kTitle, frame("COMM", {0, 'e', 'n'}), kArtist})), true, {"TIT2"}},
+      {"RefusedLaterFrameOfACodeEndsTheWalk",
+       tag(concat({frame("COMM", concat({{0}, bytesOf("eng"), {0}, bytesOf("a")})), frame("COMM", {0, 'e', 'n'}), kArtist})),
+       true,
+       {"COMM"}},
       {"TagSizeBeyondTheFileReadsAsZeros", concat({tagHeader(5000), kTitle, kArtist}), true, {"TIT2", "TPE1"}},
       {"HeaderFlagsAndFrameFlagsDoNotMatter", tag(concat({frame("TIT2", textBody("x"), {0xFF, 0xFF}), kArtist}), 3, 0x80), true, {"TIT2", "TPE1"}},
   };
@@ -80,6 +84,16 @@ TEST_P(TagWalk, NeedsNoMoreThanTheTagLength) {
   engine.read(std::span(file).first(length));
   EXPECT_EQ(engine.hasTag(), GetParam().hasTag);
   EXPECT_EQ(codesOf(engine), GetParam().codes);
+}
+
+// The report's reader keeps no frames, yet shows what the model shows.
+TEST_P(TagWalk, ReportShowsWhatTheModelShows) {
+  const Bytes file = concat({GetParam().file, audioPart()});
+  TagEngine engine;
+  engine.read(file);
+  const TagValues reported = readTagValues(file);
+  EXPECT_EQ(reported.hasTag, engine.hasTag());
+  EXPECT_EQ(reported.texts, engine.values());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TagWalk, ::testing::ValuesIn(readCases()),
