@@ -59,7 +59,7 @@ EventReporter::EventReporter(RE3& control, Outcome& outcome)
 EventReporter::~EventReporter() { control_.sError.disconnect(connection_); }
 
 namespace {
-constexpr std::size_t kOutputBlock = 1 << 20;
+constexpr std::size_t kOutputBlock = 1 << 16;
 }  // namespace
 
 void BlockOutput::add(std::string_view text) {

@@ -91,44 +91,6 @@ constexpr std::array<bool, 256> kPlainJsonCharacters = [] {
 
 bool isPlainJson(char c) { return kPlainJsonCharacters[static_cast<unsigned char>(c)]; }
 
-void appendJsonEscape(std::string& out, char c) {
-  switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\b': out += "\\b"; break;
-    case '\f': out += "\\f"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    default:
-      char escape[7];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-  }
-}
-
-// A JSON string as jsonLine writes it. ASCII text, the usual case, is escaped here without
-// building a document; other text goes through the JSON library, which replaces what is
-// not UTF-8.
-void appendJsonString(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out += '"';
-  for (std::size_t plainFrom = 0;;) {
-    const auto special = std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(plainFrom), text.end(), isPlainJson);
-    const auto at = static_cast<std::size_t>(special - text.begin());
-    out.append(text, plainFrom, at - plainFrom);
-    if (special == text.end()) break;
-    if (static_cast<unsigned char>(*special) >= 0x80) {
-      out.resize(start);
-      out += jsonLine(OrderedJson(text));
-      return;
-    }
-    appendJsonEscape(out, *special);
-    plainFrom = at + 1;
-  }
-  out += '"';
-}
-
 // The length of the well-formed UTF-8 sequence text starts with; 0 when it starts with none.
 std::size_t utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
@@ -150,46 +112,103 @@ std::size_t utf8SequenceLength(std::string_view text) {
   return 0;
 }
 
-void appendJsonValue(std::string& out, const std::string& text) { appendJsonString(out, text); }
+// The most characters a JSON string of this many bytes takes: six for each byte (an escape
+// such as \u001f or \udcff; a replacement character takes three), and the quotes.
+constexpr std::size_t longestJsonString(std::size_t bytes) { return 6 * bytes + 2; }
+constexpr std::size_t kLongestJsonNumber = 11;  // -2147483648
 
-void appendJsonValue(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+// Writes a record into room made beforehand for its longest form, so that no piece has to
+// check for room: records are most of what a report of many files costs.
+class RecordWriter {
+ public:
+  RecordWriter(std::string& out, std::size_t longest) : out_(out) {
+    const std::size_t start = out_.size();
+    out_.resize(start + longest);
+    cursor_ = out_.data() + start;
+  }
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  ~RecordWriter() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
 
-void appendJsonValue(std::string& out, int32_t number) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
-}
+  void put(std::string_view text) { cursor_ = std::copy(text.begin(), text.end(), cursor_); }
+  void put(char c) { *cursor_++ = c; }
 
-}  // namespace
+  void value(bool flag) { put(flag ? std::string_view("true") : std::string_view("false")); }
+  void value(int32_t number) { cursor_ = std::to_chars(cursor_, cursor_ + kLongestJsonNumber, number).ptr; }
+  // A JSON string as jsonLine writes it. ASCII text, the usual case, is escaped here
+  // without building a document; other text goes through the JSON library, which replaces
+  // what is not UTF-8.
+  void value(std::string_view text) {
+    const auto plainEnd = std::find_if_not(text.begin(), text.end(), isPlainJson);
+    if (std::any_of(plainEnd, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      put(jsonLine(OrderedJson(text)));
+      return;
+    }
+    put('"');
+    put(std::string_view(text.begin(), plainEnd));
+    for (auto c = plainEnd; c != text.end(); ++c) {
+      if (isPlainJson(*c)) put(*c);
+      else escape(*c);
+    }
+    put('"');
+  }
 
-void appendJsonPath(std::string& out, std::string_view path) {
-  out += '"';
-  for (std::size_t i = 0; i < path.size();) {
-    const std::size_t length = utf8SequenceLength(path.substr(i));
-    if (length == 0) {
-      char escape[7];
-      std::snprintf(escape, sizeof escape, "\\udc%02x", static_cast<uint8_t>(path[i++]));
-      out += escape;
-    } else if (length > 1 || isPlainJson(path[i])) {
-      out.append(path, i, length);
-      i += length;
-    } else {
-      appendJsonEscape(out, path[i++]);
+  // A path, whose bytes that are not UTF-8 become \udcXX.
+  void path(std::string_view path) {
+    put('"');
+    for (std::size_t i = 0; i < path.size();) {
+      const std::size_t length = utf8SequenceLength(path.substr(i));
+      if (length == 0) {
+        put("\\udc");
+        hexByte(static_cast<uint8_t>(path[i++]));
+      } else if (length > 1 || isPlainJson(path[i])) {
+        put(path.substr(i, length));
+        i += length;
+      } else {
+        escape(path[i++]);
+      }
+    }
+    put('"');
+  }
+
+ private:
+  void escape(char c) {
+    switch (c) {
+      case '"': put("\\\""); break;
+      case '\\': put("\\\\"); break;
+      case '\b': put("\\b"); break;
+      case '\f': put("\\f"); break;
+      case '\n': put("\\n"); break;
+      case '\r': put("\\r"); break;
+      case '\t': put("\\t"); break;
+      default:
+        put("\\u00");
+        hexByte(static_cast<uint8_t>(c));
     }
   }
-  out += '"';
-}
 
-namespace {
+  void hexByte(uint8_t byte) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    put(kDigits[byte >> 4]);
+    put(kDigits[byte & 0xF]);
+  }
 
-using JsonKeys = std::vector<std::pair<std::string, PropertyMember>>;
+  std::string& out_;
+  char* cursor_;
+};
 
-// The keys with their punctuation, and the members they show.
-JsonKeys jsonKeys(std::span<const PropertyEntry* const> properties) {
-  JsonKeys keys;
+// A property's key with its punctuation, made once, and the member it shows.
+struct JsonField {
+  std::string key;
+  PropertyMember member;
+};
+using JsonFields = std::vector<JsonField>;
+
+JsonFields jsonFields(std::span<const PropertyEntry* const> properties) {
+  JsonFields fields;
   for (const PropertyEntry* property : properties)
-    keys.emplace_back(",\"" + std::string(property->name) + "\":", propertyMember(*property));
-  return keys;
+    fields.push_back({",\"" + std::string(property->name) + "\":", propertyMember(*property)});
+  return fields;
 }
 
 std::vector<const PropertyEntry*> allProperties() {
@@ -202,6 +221,11 @@ const std::vector<const PropertyEntry*>& selected(const FieldList& fields) {
   static const std::vector<const PropertyEntry*> kAll = allProperties();
   return fields.empty() ? kAll : fields;
 }
+
+std::size_t longestJsonValue(bool) { return 5; }
+std::size_t longestJsonValue(int16_t) { return kLongestJsonNumber; }
+std::size_t longestJsonValue(int32_t) { return kLongestJsonNumber; }
+std::size_t longestJsonValue(const std::string& text) { return longestJsonString(text.size()); }
 
 }  // namespace
 
@@ -222,16 +246,26 @@ FieldList parseFields(std::string_view list, std::string& problem) {
 }
 
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields) {
-  std::string line = "{\"file\":";
-  line.reserve(2048);
-  appendJsonPath(line, file);
-  static const JsonKeys kAllKeys = jsonKeys(selected({}));
-  const JsonKeys chosenKeys = fields.empty() ? JsonKeys() : jsonKeys(fields);
-  for (const auto& [key, member] : fields.empty() ? kAllKeys : chosenKeys) {
-    line += key;
-    std::visit([&](auto held) { appendJsonValue(line, control.*held); }, member);
+  static const JsonFields kAllFields = jsonFields(selected({}));
+  const JsonFields chosenFields = fields.empty() ? JsonFields() : jsonFields(fields);
+  const JsonFields& shown = fields.empty() ? kAllFields : chosenFields;
+
+  constexpr std::string_view kStart = "{\"file\":", kEnd = "}\n";
+  std::size_t longest = kStart.size() + longestJsonString(file.size()) + kEnd.size();
+  for (const JsonField& field : shown) {
+    longest += field.key.size() + std::visit([&](auto held) { return longestJsonValue(control.*held); }, field.member);
   }
-  line += "}\n";
+  std::string line;
+  {
+    RecordWriter writer(line, longest);
+    writer.put(kStart);
+    writer.path(file);
+    for (const JsonField& field : shown) {
+      writer.put(field.key);
+      std::visit([&](auto held) { writer.value(control.*held); }, field.member);
+    }
+    writer.put(kEnd);
+  }
   return line;
 }
 

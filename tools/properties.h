@@ -30,12 +30,10 @@ using FieldList = std::vector<const PropertyEntry*>;
 // The properties of a comma-separated list of names; empty with the problem otherwise.
 FieldList parseFields(std::string_view list, std::string& problem);
 
-// A `--json` record: "file" first, then the properties, as one line with its line end.
+// A `--json` record: "file" first, then the properties, as one line with its line end. A
+// path's bytes that are not UTF-8 become "\udcXX" escapes, as Python's "surrogateescape"
+// reads them back, so the text names the file again.
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields = {});
-
-// A path as a JSON string. Bytes that are not UTF-8 become "\udcXX" escapes, as Python's
-// "surrogateescape" reads them back, so the text names the file again.
-void appendJsonPath(std::string& out, std::string_view path);
 
 // The `--csv` header: "file" and the 42 names.
 std::string csvHeader(const FieldList& fields = {});

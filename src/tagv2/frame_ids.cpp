@@ -12,10 +12,17 @@ constexpr std::array<std::string_view, kModelledFrameCount> kCodes = {
     "TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC",
 };
 
-// Only the ten modelled text codes are text frames, not every code that starts with T.
-constexpr std::array<std::string_view, 10> kTextCodes = {
-    "TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "TCOM", "TOPE", "TCOP", "TENC",
-};
+// A four-character code as one number, so that looking a code up compares numbers.
+constexpr uint32_t packed(std::string_view code) {
+  return uint32_t{static_cast<uint8_t>(code[0])} << 24 | uint32_t{static_cast<uint8_t>(code[1])} << 16 |
+         uint32_t{static_cast<uint8_t>(code[2])} << 8 | uint32_t{static_cast<uint8_t>(code[3])};
+}
+
+constexpr std::array<uint32_t, kModelledFrameCount> kPackedCodes = [] {
+  std::array<uint32_t, kModelledFrameCount> codes{};
+  for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = packed(kCodes[i]);
+  return codes;
+}();
 
 }  // namespace
 
@@ -26,16 +33,22 @@ std::string_view frameCode(FrameId id) {
 }
 
 std::optional<FrameId> frameIdOf(std::string_view code) {
-  const auto found = std::find(kCodes.begin(), kCodes.end(), code);
-  if (found == kCodes.end()) return std::nullopt;
-  return static_cast<FrameId>(static_cast<int32_t>(FrameId::Track) + (found - kCodes.begin()));
+  if (code.size() != 4) return std::nullopt;
+  const auto found = std::find(kPackedCodes.begin(), kPackedCodes.end(), packed(code));
+  if (found == kPackedCodes.end()) return std::nullopt;
+  return static_cast<FrameId>(static_cast<int32_t>(FrameId::Track) + (found - kPackedCodes.begin()));
 }
 
+FrameKind frameKindOf(FrameId id) {
+  if (id == FrameId::Url) return FrameKind::Url;
+  if (id == FrameId::Comment) return FrameKind::Comment;
+  return FrameKind::Text;
+}
+
+// Only the ten modelled text codes are text frames, not every code that starts with T.
 FrameKind frameKindOf(std::string_view code) {
-  if (std::find(kTextCodes.begin(), kTextCodes.end(), code) != kTextCodes.end()) return FrameKind::Text;
-  if (code == "WXXX") return FrameKind::Url;
-  if (code == "COMM") return FrameKind::Comment;
-  return FrameKind::Other;
+  const std::optional<FrameId> id = frameIdOf(code);
+  return id ? frameKindOf(*id) : FrameKind::Other;
 }
 
 }  // namespace tagdeck::tagv2

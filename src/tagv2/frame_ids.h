@@ -36,5 +36,7 @@ std::string_view frameCode(FrameId id);
 std::optional<FrameId> frameIdOf(std::string_view code);
 // The kind of a frame code, compared exactly and case-sensitively.
 FrameKind frameKindOf(std::string_view code);
+// The kind of a modelled frame.
+FrameKind frameKindOf(FrameId id);
 
 }  // namespace tagdeck::tagv2

@@ -15,10 +15,11 @@ using frames::Frame;
 
 // NULs become spaces (they are the format's terminators), then the spaces at either end go.
 std::string cleaned(std::string_view value) {
-  constexpr std::string_view kBlanks("\0 ", 2);
-  const auto first = value.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  std::string kept(value.substr(first, value.find_last_not_of(kBlanks) - first + 1));
+  const auto isKept = [](char c) { return c != '\0' && c != ' '; };
+  const auto first = std::find_if(value.begin(), value.end(), isKept);
+  if (first == value.end()) return {};
+  const auto last = std::find_if(value.rbegin(), value.rend(), isKept).base();
+  std::string kept(first, last);
   std::replace(kept.begin(), kept.end(), '\0', ' ');
   return kept;
 }

@@ -150,7 +150,7 @@ TagValues readTagValues(Span fileStart) {
       if (!id) return true;
       // Every frame of a modelled code is parsed, as read() parses it, so that one its
       // class refuses ends the walk here too.
-      frames::Frame& frame = readers.forKind(frameKindOf(walked.header.code));
+      frames::Frame& frame = readers.forKind(frameKindOf(*id));
       try {
         frame.parse(walked.body);
       } catch (const RuntimeError&) {

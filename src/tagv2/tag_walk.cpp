@@ -25,7 +25,7 @@ int64_t plainSize(const std::array<uint8_t, 4>& size) {
 class BodyView {
  public:
   BodyView(std::span<const uint8_t> stored, int32_t declaredSize)
-      : stored_(stored), size_(std::max<int32_t>(declaredSize, 0)), end_(contentEnd()) {}
+      : stored_(stored), size_(std::max<int32_t>(declaredSize, 0)) {}
 
   int64_t size() const { return size_; }
   int64_t held() const { return static_cast<int64_t>(stored_.size()); }
@@ -34,7 +34,7 @@ class BodyView {
   // A frame ending here leaves the walk on solid ground.
   bool landsCleanly(int64_t end) const {
     if (end > size_) return false;
-    if (end == size_ || end >= end_) return true;
+    if (end == size_ || end >= contentEnd()) return true;
     if (size_ - end < static_cast<int64_t>(kFrameHeaderLength)) return false;
     for (int64_t i = 0; i < 4; ++i) {
       if (!isCodeCharacter(at(end + i))) return false;
@@ -50,16 +50,20 @@ class BodyView {
   }
 
  private:
-  // Past the last byte that is not zero, the body holds only zeros.
+  // Past the last byte that is not zero, the body holds only zeros. Only sizes of 128 and
+  // more need it, so it is found the first time one does.
   int64_t contentEnd() const {
-    const auto held = stored_.first(static_cast<std::size_t>(std::min(this->held(), size_)));
-    const auto last = std::find_if(held.rbegin(), held.rend(), [](uint8_t b) { return b != 0; });
-    return static_cast<int64_t>(held.rend() - last);
+    if (contentEnd_ < 0) {
+      const auto held = stored_.first(static_cast<std::size_t>(std::min(this->held(), size_)));
+      const auto last = std::find_if(held.rbegin(), held.rend(), [](uint8_t b) { return b != 0; });
+      contentEnd_ = static_cast<int64_t>(held.rend() - last);
+    }
+    return contentEnd_;
   }
 
   std::span<const uint8_t> stored_;
   int64_t size_;
-  int64_t end_;
+  mutable int64_t contentEnd_ = -1;  // not found yet
 };
 
 }  // namespace
