@@ -245,7 +245,7 @@ FieldList parseFields(std::string_view list, std::string& problem) {
   return fields;
 }
 
-std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields) {
+void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields) {
   static const JsonFields kAllFields = jsonFields(selected({}));
   const JsonFields chosenFields = fields.empty() ? JsonFields() : jsonFields(fields);
   const JsonFields& shown = fields.empty() ? kAllFields : chosenFields;
@@ -255,17 +255,19 @@ std::string fileRecordLine(const std::string& file, const RE3& control, const Fi
   for (const JsonField& field : shown) {
     longest += field.key.size() + std::visit([&](auto held) { return longestJsonValue(control.*held); }, field.member);
   }
-  std::string line;
-  {
-    RecordWriter writer(line, longest);
-    writer.put(kStart);
-    writer.path(file);
-    for (const JsonField& field : shown) {
-      writer.put(field.key);
-      std::visit([&](auto held) { writer.value(control.*held); }, field.member);
-    }
-    writer.put(kEnd);
+  RecordWriter writer(out, longest);
+  writer.put(kStart);
+  writer.path(file);
+  for (const JsonField& field : shown) {
+    writer.put(field.key);
+    std::visit([&](auto held) { writer.value(control.*held); }, field.member);
   }
+  writer.put(kEnd);
+}
+
+std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields) {
+  std::string line;
+  appendFileRecord(line, file, control, fields);
   return line;
 }
 

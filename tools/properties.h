@@ -34,6 +34,8 @@ FieldList parseFields(std::string_view list, std::string& problem);
 // path's bytes that are not UTF-8 become "\udcXX" escapes, as Python's "surrogateescape"
 // reads them back, so the text names the file again.
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields = {});
+// The same record added at the end of out.
+void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields = {});
 
 // The `--csv` header: "file" and the 42 names.
 std::string csvHeader(const FieldList& fields = {});

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -42,33 +43,32 @@ void keepFirstNameOfEachFile(std::vector<std::string>& files) {
 
 enum class Format { Listing, Json, Csv };
 
-struct Result {
-  std::string record;  // ends with a line end; empty when the file failed
-  std::string errorLine;
-};
-
 // What a report prints of each file.
 struct Report {
   Format format;
   FieldList fields;
 };
 
-std::string recordOf(const std::string& file, FileKind kind, const RE3& control, const Report& report) {
+// A listing starts with a line end, as a blank line divides listings; the first printed
+// goes without it.
+void addRecord(std::string& records, const std::string& file, FileKind kind, const RE3& control, const Report& report) {
   switch (report.format) {
-    case Format::Json: return fileRecordLine(file, control, report.fields);
-    case Format::Csv: return csvRow(file, control, report.fields) + '\n';
+    case Format::Json: return appendFileRecord(records, file, control, report.fields);
+    case Format::Csv: records += csvRow(file, control, report.fields) + '\n'; return;
     case Format::Listing: break;
   }
   static constexpr std::array kMp3Groups{PropertyGroup::RE3v1, PropertyGroup::RE3v2, PropertyGroup::MP3};
   static constexpr std::array kWavGroups{PropertyGroup::WAV};
   std::ostringstream listing;
+  listing << '\n';
   if (kind == FileKind::Wav) printListing(listing, file, control, kWavGroups, report.fields);
   else printListing(listing, file, control, kMp3Groups, report.fields);
-  return listing.str();
+  records += listing.str();
 }
 
+// Adds the file's record to records, or gives the error line of a file that failed.
 // ReadWAV raises its errors; ReadRE3 leaves them in readFailure().
-Result scanFile(const std::string& file, const Report& report) {
+std::optional<std::string> scanFile(const std::string& file, const Report& report, std::string& records) {
   FileKind kind = kindOf(file);
   std::unique_ptr<RE3> control;
   std::optional<std::string> error = callError(file, [&] {
@@ -78,8 +78,27 @@ Result scanFile(const std::string& file, const Report& report) {
   });
   if (!error && control->readFailure())
     error = errorLine(control->readFailure()->number(), control->readFailure()->description(), file);
-  if (error) return {"", *error};
-  return {recordOf(file, kind, *control, report), ""};
+  if (!error) addRecord(records, file, kind, *control, report);
+  return error;
+}
+
+// Files are handed out in runs: threads meet once a run rather than once a file, and a
+// run's records are made, joined and freed by one thread.
+constexpr std::size_t kFilesPerRun = 64;
+
+// The records of a run of files, and the error lines among them.
+struct RunResult {
+  std::string records;
+  std::vector<std::pair<std::size_t, std::string>> errorLines;  // where in records each comes
+};
+
+RunResult scanRun(std::span<const std::string> files, const Report& report) {
+  RunResult run;
+  for (const std::string& file : files) {
+    if (std::optional<std::string> error = scanFile(file, report, run.records))
+      run.errorLines.emplace_back(run.records.size(), std::move(*error));
+  }
+  return run;
 }
 
 // On a cold cache every file waits for the disk for its inode and its data. Then the files
@@ -120,7 +139,8 @@ class Scanner {
  public:
   Scanner(const std::vector<std::string>& files, const Report& report, Outcome& outcome)
       : files_(files), report_(report), outcome_(outcome),
-        work_(files.size(), [this](std::size_t index) { return scanFile(files_[index], report_); }),
+        work_((files.size() + kFilesPerRun - 1) / kFilesPerRun,
+              [this](std::size_t run) { return scanRun(runFiles(run), report_); }),
         progress_("scanned", files.size(), kProgressStep) {}
 
   void run(unsigned jobs) {
@@ -128,41 +148,59 @@ class Scanner {
     if (!files_.empty() && isCold(files_.front())) {
       for (unsigned i = 0; i < kAnnouncers; ++i) announcers.emplace_back([this](std::stop_token stop) { announceAhead(stop); });
     }
+    std::size_t run = 0;
     std::size_t printed = 0;
-    work_.run(jobs, [&](Result& result) {
-      print(std::move(result));
-      progress_.show(++printed);
+    work_.run(jobs, [&](RunResult& result) {
+      print(result);
+      printed += runFiles(run++).size();
+      progress_.show(printed);
     });
     standardOutput().flush();
     progress_.clear();
   }
 
  private:
+  std::span<const std::string> runFiles(std::size_t run) const {
+    const std::size_t first = std::min(run * kFilesPerRun, files_.size());
+    return std::span(files_).subspan(first, std::min(kFilesPerRun, files_.size() - first));
+  }
+
+  // The first file no reader has taken yet.
+  std::size_t nextUntakenFile() const { return work_.nextUntaken() * kFilesPerRun; }
+
   void announceAhead(const std::stop_token& stop) {
     for (std::size_t index = announced_++; index < files_.size() && !stop.stop_requested(); index = announced_++) {
-      while (index >= work_.nextUntaken() + kFilesAhead && !stop.stop_requested()) {
+      while (index >= nextUntakenFile() + kFilesAhead && !stop.stop_requested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      if (index >= work_.nextUntaken()) announce(files_[index]);  // else a reader took it already
+      if (index >= nextUntakenFile()) announce(files_[index]);  // else a reader took it already
     }
   }
 
-  void print(Result result) {
-    if (!result.errorLine.empty()) {
+  void print(const RunResult& result) {
+    const std::string_view records = result.records;
+    std::size_t printedTo = 0;
+    for (const auto& [at, line] : result.errorLines) {
+      printRecords(records.substr(printedTo, at - printedTo));
+      printedTo = at;
       progress_.clear();
-      printMessageLine(result.errorLine);
+      printMessageLine(line);
       outcome_.fail();
-      return;
     }
-    if (report_.format == Format::Listing && printedAny_) standardOutput().add("\n");
+    printRecords(records.substr(printedTo));
+  }
+
+  void printRecords(std::string_view records) {
+    if (records.empty()) return;
+    if (report_.format == Format::Listing && !printedAny_) records.remove_prefix(1);
     printedAny_ = true;
-    standardOutput().add(result.record);
+    standardOutput().add(records);
   }
 
   const std::vector<std::string>& files_;
   const Report& report_;
   Outcome& outcome_;
-  OrderedWork<Result> work_;
+  OrderedWork<RunResult> work_;
   ProgressLine progress_;
   std::atomic<std::size_t> announced_ = 0;
   bool printedAny_ = false;
