@@ -94,9 +94,11 @@ struct RunResult {
 
 RunResult scanRun(std::span<const std::string> files, const Report& report) {
   RunResult run;
-  for (const std::string& file : files) {
-    if (std::optional<std::string> error = scanFile(file, report, run.records))
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (std::optional<std::string> error = scanFile(files[i], report, run.records))
       run.errorLines.emplace_back(run.records.size(), std::move(*error));
+    // Records are much alike in length: room for all after the first spares copying them over.
+    if (i == 0) run.records.reserve(run.records.size() * files.size() * 5 / 4);
   }
   return run;
 }

@@ -246,8 +246,8 @@ void RE3::resize(int32_t width, int32_t height) { state_->shownDisplay().resize(
 
 void RE3::ReadRE3(const std::string& FileName) {
   // The path may be one of this control's own texts, which the read empties.
-  const std::string path = FileName;
-  state_->fileName = path;
+  state_->fileName = FileName;
+  const std::string& path = state_->fileName;
   for (const auto& entry : kReadOrder) (this->*entry.property).clear();
   for (auto text : kTagV1Texts) (this->*text).clear();
   for (auto text : kMpegTexts) (this->*text).clear();

@@ -13,7 +13,7 @@ namespace {
 // long that runs into the zero bytes ends the walk just as its parse would.
 constexpr int64_t kLongestZeroFilledBody = 32767;
 
-bool codeHoldsNul(const FrameHeader& header) { return header.code.find('\0') != std::string::npos; }
+bool codeHoldsNul(const FrameHeader& header) { return std::find(header.code.begin(), header.code.end(), '\0') != header.code.end(); }
 
 bool isCodeCharacter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'); }
 
