@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,17 @@ std::size_t utf8SequenceLength(std::string_view text) {
 constexpr std::size_t longestJsonString(std::size_t bytes) { return 6 * bytes + 2; }
 constexpr std::size_t kLongestJsonNumber = 11;  // -2147483648
 
+// A property's key with its punctuation, made once, and the member it shows. Keys are kept
+// in room of one width and copied whole, which costs less than copying just their
+// characters; every property name is short enough for it.
+struct JsonField {
+  static constexpr std::size_t kWidth = 32;
+  std::array<char, kWidth> key{};
+  std::size_t keyLength = 0;
+  PropertyMember member;
+};
+using JsonFields = std::vector<JsonField>;
+
 // Writes a record into room made beforehand for its longest form, so that no piece has to
 // check for room: records are most of what a report of many files costs.
 class RecordWriter {
@@ -131,6 +144,11 @@ class RecordWriter {
   ~RecordWriter() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
 
   void put(std::string_view text) { cursor_ = std::copy(text.begin(), text.end(), cursor_); }
+  // Needs room for the whole width, however short the key.
+  void put(const JsonField& field) {
+    std::memcpy(cursor_, field.key.data(), JsonField::kWidth);
+    cursor_ += field.keyLength;
+  }
   void put(char c) { *cursor_++ = c; }
 
   void value(bool flag) { put(flag ? std::string_view("true") : std::string_view("false")); }
@@ -156,17 +174,21 @@ class RecordWriter {
   // A path, whose bytes that are not UTF-8 become \udcXX.
   void path(std::string_view path) {
     put('"');
-    for (std::size_t i = 0; i < path.size();) {
-      const std::size_t length = utf8SequenceLength(path.substr(i));
+    while (!path.empty()) {
+      const auto plainEnd = std::find_if_not(path.begin(), path.end(), isPlainJson);
+      put(std::string_view(path.begin(), plainEnd));
+      path.remove_prefix(static_cast<std::size_t>(plainEnd - path.begin()));
+      if (path.empty()) break;
+      const std::size_t length = utf8SequenceLength(path);
       if (length == 0) {
         put("\\udc");
-        hexByte(static_cast<uint8_t>(path[i++]));
-      } else if (length > 1 || isPlainJson(path[i])) {
-        put(path.substr(i, length));
-        i += length;
+        hexByte(static_cast<uint8_t>(path.front()));
+      } else if (length > 1) {
+        put(path.substr(0, length));
       } else {
-        escape(path[i++]);
+        escape(path.front());
       }
+      path.remove_prefix(std::max<std::size_t>(length, 1));
     }
     put('"');
   }
@@ -197,17 +219,16 @@ class RecordWriter {
   char* cursor_;
 };
 
-// A property's key with its punctuation, made once, and the member it shows.
-struct JsonField {
-  std::string key;
-  PropertyMember member;
-};
-using JsonFields = std::vector<JsonField>;
-
 JsonFields jsonFields(std::span<const PropertyEntry* const> properties) {
   JsonFields fields;
-  for (const PropertyEntry* property : properties)
-    fields.push_back({",\"" + std::string(property->name) + "\":", propertyMember(*property)});
+  for (const PropertyEntry* property : properties) {
+    const std::string key = ",\"" + std::string(property->name) + "\":";
+    if (key.size() > JsonField::kWidth) throw std::logic_error("property name too long for a record key: " + key);
+    JsonField& field = fields.emplace_back();
+    std::copy(key.begin(), key.end(), field.key.begin());
+    field.keyLength = key.size();
+    field.member = propertyMember(*property);
+  }
   return fields;
 }
 
@@ -253,13 +274,13 @@ void appendFileRecord(std::string& out, const std::string& file, const RE3& cont
   constexpr std::string_view kStart = "{\"file\":", kEnd = "}\n";
   std::size_t longest = kStart.size() + longestJsonString(file.size()) + kEnd.size();
   for (const JsonField& field : shown) {
-    longest += field.key.size() + std::visit([&](auto held) { return longestJsonValue(control.*held); }, field.member);
+    longest += JsonField::kWidth + std::visit([&](auto held) { return longestJsonValue(control.*held); }, field.member);
   }
   RecordWriter writer(out, longest);
   writer.put(kStart);
   writer.path(file);
   for (const JsonField& field : shown) {
-    writer.put(field.key);
+    writer.put(field);
     std::visit([&](auto held) { writer.value(control.*held); }, field.member);
   }
   writer.put(kEnd);

@@ -13,7 +13,8 @@ void TextFrame::parse(std::span<const uint8_t> body) {
   dataField().clear();
   requireWalkable(body, "parse");
   // Every byte after the encoding is text, NULs included, so a body comes back unchanged.
-  dataField() = platform::textOf(body.subspan(kTextOffset));
+  const auto text = body.subspan(kTextOffset);
+  dataField().assign(text.begin(), text.end());
 }
 
 Bytes TextFrame::serialize() const {

@@ -1,6 +1,7 @@
 #include "tagv2/tag_walk.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tagdeck/error.h"
 #include "tagv2/frame_factory.h"
@@ -42,6 +43,15 @@ class BodyView {
     return true;
   }
 
+  FrameHeader frameHeaderAt(int64_t pos) const {
+    if (pos + static_cast<int64_t>(kFrameHeaderLength) <= held()) {
+      return parseFrameHeader(stored_.subspan(static_cast<std::size_t>(pos), kFrameHeaderLength));
+    }
+    std::array<uint8_t, kFrameHeaderLength> head{};
+    for (std::size_t i = 0; i < head.size(); ++i) head[i] = at(pos + static_cast<int64_t>(i));
+    return parseFrameHeader(head);
+  }
+
   int64_t frameSize(const FrameHeader& header, int64_t bodyStart) const {
     const int64_t coded = decodeSize(header.size);
     const int64_t plain = plainSize(header.size);
@@ -72,9 +82,7 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
   const BodyView body(stored, declaredSize);
   int64_t pos = 0;
   while (pos < body.size() && body.size() - pos >= static_cast<int64_t>(kFrameHeaderLength)) {
-    std::array<uint8_t, kFrameHeaderLength> head{};
-    for (std::size_t i = 0; i < head.size(); ++i) head[i] = body.at(pos + static_cast<int64_t>(i));
-    const FrameHeader header = parseFrameHeader(head);
+    FrameHeader header = body.frameHeaderAt(pos);
     if (codeHoldsNul(header)) break;  // padding
 
     const int64_t bodyStart = pos + static_cast<int64_t>(kFrameHeaderLength);
@@ -85,7 +93,7 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
 
     if (frameEnd <= body.held()) {
       const auto start = static_cast<std::size_t>(pos);
-      const WalkedFrame frame{header, stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
+      const WalkedFrame frame{std::move(header), stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
                               stored.subspan(start, static_cast<std::size_t>(frameEnd - pos))};
       if (!visit(frame)) break;
       pos = frameEnd;
@@ -96,7 +104,7 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
     if (frameSize > kLongestZeroFilledBody) break;
     Bytes zeroFilled(static_cast<std::size_t>(frameSize), 0);
     if (bodyStart < body.held()) std::copy(stored.begin() + bodyStart, stored.end(), zeroFilled.begin());
-    if (visit(WalkedFrame{header, zeroFilled, {}})) pos = frameEnd;
+    if (visit(WalkedFrame{std::move(header), zeroFilled, {}})) pos = frameEnd;
     break;
   }
   return static_cast<std::size_t>(pos);
