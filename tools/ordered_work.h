@@ -37,7 +37,7 @@ class OrderedWork {
         continue;
       }
       use(results_[index]);
-      ++index;
+      results_[index++] = Result();  // what was used takes no memory while the rest is made
     }
   }
 

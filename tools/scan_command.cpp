@@ -12,6 +12,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -92,8 +93,31 @@ struct RunResult {
   std::vector<std::pair<std::size_t, std::string>> errorLines;  // where in records each comes
 };
 
-RunResult scanRun(std::span<const std::string> files, const Report& report) {
-  RunResult run;
+// The record buffers go from the readers to the printer and back, so that a long scan
+// makes a few of them once rather than one a run.
+class BufferPool {
+ public:
+  std::string take() {
+    const std::lock_guard lock(mutex_);
+    if (buffers_.empty()) return {};
+    std::string buffer = std::move(buffers_.back());
+    buffers_.pop_back();
+    return buffer;
+  }
+
+  void giveBack(std::string&& buffer) {
+    buffer.clear();
+    const std::lock_guard lock(mutex_);
+    buffers_.push_back(std::move(buffer));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> buffers_;
+};
+
+RunResult scanRun(std::span<const std::string> files, const Report& report, std::string&& buffer) {
+  RunResult run{std::move(buffer), {}};
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (std::optional<std::string> error = scanFile(files[i], report, run.records))
       run.errorLines.emplace_back(run.records.size(), std::move(*error));
@@ -142,7 +166,7 @@ class Scanner {
   Scanner(const std::vector<std::string>& files, const Report& report, Outcome& outcome)
       : files_(files), report_(report), outcome_(outcome),
         work_((files.size() + kFilesPerRun - 1) / kFilesPerRun,
-              [this](std::size_t run) { return scanRun(runFiles(run), report_); }),
+              [this](std::size_t run) { return scanRun(runFiles(run), report_, buffers_.take()); }),
         progress_("scanned", files.size(), kProgressStep) {}
 
   void run(unsigned jobs) {
@@ -154,6 +178,7 @@ class Scanner {
     std::size_t printed = 0;
     work_.run(jobs, [&](RunResult& result) {
       print(result);
+      buffers_.giveBack(std::move(result.records));
       printed += runFiles(run++).size();
       progress_.show(printed);
     });
@@ -202,6 +227,7 @@ class Scanner {
   const std::vector<std::string>& files_;
   const Report& report_;
   Outcome& outcome_;
+  BufferPool buffers_;
   OrderedWork<RunResult> work_;
   ProgressLine progress_;
   std::atomic<std::size_t> announced_ = 0;
