@@ -157,6 +157,7 @@ class RecordWriter {
   // without building a document; other text goes through the JSON library, which replaces
   // what is not UTF-8.
   void value(std::string_view text) {
+    if (text.empty()) return put(std::string_view("\"\""));  // as many properties are
     const auto plainEnd = std::find_if_not(text.begin(), text.end(), isPlainJson);
     if (std::any_of(plainEnd, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
       put(jsonLine(OrderedJson(text)));
