@@ -119,16 +119,35 @@ uint64_t audioOffset(Span fileStart, uint64_t fileLength) {
 
 namespace {
 
-// The frame of each kind that reads stored bodies one after another, reusing its buffers.
-class FrameReaders {
+// Takes the values of the frames a walk reaches, as TagEngine::read then values() give
+// them. Every frame of a modelled code is parsed, as read() parses it, so that one its class
+// refuses ends the walk here too; the frame of each kind is reused for the next one.
+class ValueReader {
  public:
-  frames::Frame& forKind(FrameKind kind) {
+  explicit ValueReader(TagValues& values) : values_(values) {}
+
+  bool take(const WalkedFrame& walked) {
+    const std::optional<FrameId> id = frameIdOf(walked.header.code);
+    if (!id) return true;
+    frames::Frame& frame = frameOfKind(frameKindOf(*id));
+    try {
+      frame.parse(walked.body);
+    } catch (const RuntimeError&) {
+      return false;
+    }
+    if (!std::exchange(taken_[frameIndex(*id)], true)) values_.texts[frameIndex(*id)] = frameText(frame);
+    return true;
+  }
+
+ private:
+  frames::Frame& frameOfKind(FrameKind kind) {
     if (kind == FrameKind::Url) return url_;
     if (kind == FrameKind::Comment) return comment_;
     return text_;
   }
 
- private:
+  TagValues& values_;
+  std::array<bool, kModelledFrameCount> taken_{};
   frames::TextFrame text_;
   frames::CommentFrame comment_;
   frames::UrlFrame url_;
@@ -143,22 +162,9 @@ TagValues readTagValues(Span fileStart) {
     values.hasTag = header.isReadable();
     if (!values.hasTag) return values;
     const int32_t declaredSize = decodeSize(header.size);
-    std::array<bool, kModelledFrameCount> taken{};
-    FrameReaders readers;
-    walkFrames(storedBody(fileStart, declaredSize), declaredSize, [&](const WalkedFrame& walked) {
-      const std::optional<FrameId> id = frameIdOf(walked.header.code);
-      if (!id) return true;
-      // Every frame of a modelled code is parsed, as read() parses it, so that one its
-      // class refuses ends the walk here too.
-      frames::Frame& frame = readers.forKind(frameKindOf(*id));
-      try {
-        frame.parse(walked.body);
-      } catch (const RuntimeError&) {
-        return false;
-      }
-      if (!std::exchange(taken[frameIndex(*id)], true)) values.texts[frameIndex(*id)] = frameText(frame);
-      return true;
-    });
+    ValueReader reader(values);
+    walkFrames(storedBody(fileStart, declaredSize), declaredSize,
+               [&reader](const WalkedFrame& walked) { return reader.take(walked); });
   } catch (...) {
     // Reading never fails its caller; like read(), it then shows no frame.
     values.texts = {};
