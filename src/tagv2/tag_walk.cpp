@@ -14,7 +14,9 @@ namespace {
 // long that runs into the zero bytes ends the walk just as its parse would.
 constexpr int64_t kLongestZeroFilledBody = 32767;
 
-bool codeHoldsNul(const FrameHeader& header) { return std::find(header.code.begin(), header.code.end(), '\0') != header.code.end(); }
+bool codeHoldsNul(const FrameHeader& header) {
+  return std::find(header.code.begin(), header.code.end(), '\0') != header.code.end();
+}
 
 bool isCodeCharacter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'); }
 
@@ -93,7 +95,8 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
 
     if (frameEnd <= body.held()) {
       const auto start = static_cast<std::size_t>(pos);
-      const WalkedFrame frame{std::move(header), stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
+      const WalkedFrame frame{std::move(header),
+                              stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
                               stored.subspan(start, static_cast<std::size_t>(frameEnd - pos))};
       if (!visit(frame)) break;
       pos = frameEnd;
