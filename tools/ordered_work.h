@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -27,6 +29,9 @@ class OrderedWork {
     std::vector<std::jthread> workers;
     for (unsigned i = 1; i < threads; ++i) {
       workers.emplace_back([this] {
+        // A worker's files are its own: with a descriptor table of its own, opening and
+        // closing them never waits for the other threads. Without one, it shares.
+        ::unshare(CLONE_FILES);
         while (takeOne()) {
         }
       });
