@@ -13,7 +13,6 @@
 // here are whole-process times taken from outside, next to the command's own.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,11 +133,7 @@ int scanFolders(int count, char** folders, unsigned jobs) {
     for (std::size_t index = next++; index < files.size(); index = next++) readOne(files[index].c_str(), buffer);
   };
   std::vector<std::thread> workers;
-  // Each helper gets a descriptor table of its own, as the command's workers do.
-  for (unsigned i = 1; i < jobs; ++i) workers.emplace_back([&] {
-    unshare(CLONE_FILES);
-    work();
-  });
+  for (unsigned i = 1; i < jobs; ++i) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();
   std::printf("%zu files\n", files.size());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sched.h>
-
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -29,9 +27,6 @@ class OrderedWork {
     std::vector<std::jthread> workers;
     for (unsigned i = 1; i < threads; ++i) {
       workers.emplace_back([this] {
-        // A worker's files are its own: with a descriptor table of its own, opening and
-        // closing them never waits for the other threads. Without one, it shares.
-        ::unshare(CLONE_FILES);
         while (takeOne()) {
         }
       });
