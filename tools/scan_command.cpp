@@ -84,7 +84,7 @@ std::optional<std::string> scanFile(const std::string& file, const Report& repor
 }
 
 // Files are handed out in runs: threads meet once a run rather than once a file, and a
-// run's records are made, joined and freed by one thread.
+// run's records travel joined in one buffer.
 constexpr std::size_t kFilesPerRun = 64;
 
 // The records of a run of files, and the error lines among them.
