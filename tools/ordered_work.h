@@ -31,7 +31,7 @@ class OrderedWork {
         }
       });
     }
-    for (std::size_t index = 0; index < results_.size();) {
+    for (std::size_t index = 0; index < count_;) {
       if (!ready_[index].load(std::memory_order_acquire)) {
         if (!takeOne()) ready_[index].wait(false, std::memory_order_acquire);
         continue;

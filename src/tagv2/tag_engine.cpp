@@ -190,14 +190,12 @@ std::string TagEngine::value(FrameId id) const {
   return values()[frameIndex(id)];
 }
 
+// The engine holds one frame of a code at most: a read keeps the first of each code and
+// setValue changes the frame there is.
 std::array<std::string, kModelledFrameCount> TagEngine::values() const {
   std::array<std::string, kModelledFrameCount> texts;
-  std::array<bool, kModelledFrameCount> taken{};
   for (const frames::FramePtr& frame : frames_) {
-    const std::optional<FrameId> id = frameIdOf(frame->code());
-    if (!id || taken[frameIndex(*id)]) continue;
-    taken[frameIndex(*id)] = true;
-    texts[frameIndex(*id)] = frameText(*frame);
+    if (const std::optional<FrameId> id = frameIdOf(frame->code())) texts[frameIndex(*id)] = frameText(*frame);
   }
   return texts;
 }
