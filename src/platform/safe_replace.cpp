@@ -57,9 +57,12 @@ bool isNameTaken(const RuntimeError& error) { return error.systemError() == std:
 TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& target) {
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string candidate = tempNameFor(target);
+    // Noted before it exists, so a stop at any moment after finds it. A name found taken
+    // is let go at once.
+    TemporaryFileNote note(candidate);
     try {
       File file(candidate, OpenMode::CreateNew, kCreationPermissions);
-      return {std::move(candidate), std::move(file)};
+      return {std::move(candidate), std::move(file), std::move(note)};
     } catch (const RuntimeError& error) {
       if (!isNameTaken(error)) throw;
     }
@@ -104,7 +107,8 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
 TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
 
 TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
-    : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)), note_(path_) {
+    : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)),
+      note_(std::move(created.note)) {
   try {
     keepOwner(target.owner, target.group);
     target.file.copyAttributesTo(file_);
@@ -148,8 +152,8 @@ void TempReplacement::switchOver() {
   file_.flush();
   // In a folder others may write, the name could have been given to another file since.
   if (!file_.isAt(path_)) raise(errPathFileAccess, "SwitchOver");
-  note_.release();
   renameInFolder(path_, fileNamePart(target_));
+  note_.release();
   switched_ = true;
   afterTheSwitch([&] { file_.close(); });
   afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });

@@ -54,6 +54,7 @@ class TempReplacement {
   struct CreatedFile {
     std::string path;
     File file;
+    TemporaryFileNote note;
   };
   static CreatedFile createBeside(const std::string& target);
   TempReplacement(RewriteSource& target, CreatedFile created);

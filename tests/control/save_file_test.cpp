@@ -231,24 +231,30 @@ TEST_F(SaveFile, ANameThatNoLongerHoldsTheNewFileIsNotRenamedOverTheTarget) {
   EXPECT_EQ(readFile(path), audio(300));
 }
 
-// What a host's signal handler does while a save is copying.
+// What a host's signal handler does at one moment of a save: just before the named call.
 class Interrupter final : public ForwardingFileSystem {
  public:
+  Interrupter(std::string moment, std::string folder) : moment_(std::move(moment)), folder_(std::move(folder)) {}
   bool sawTemporary = false;
-  std::string folder;
 
  private:
   void before(const char* operation) override {
-    if (std::string(operation) != "copy") return;
-    sawTemporary = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()) == 2;
+    if (operation != moment_) return;
+    sawTemporary = std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()) == 2;
     discardTemporaryFiles();
   }
+
+  std::string moment_;
+  std::string folder_;
 };
 
-TEST_F(SaveFile, TemporaryFilesOfASaveInProgressCanBeDiscarded) {
+class StoppedSave : public SaveFile, public ::testing::WithParamInterface<const char*> {};
+
+// Up to the rename the temporary file is noted, so a stop finds it; the save then fails
+// and the file stays as it was.
+TEST_P(StoppedSave, LeavesNoTemporaryFileBehind) {
   writeFile(path, audio(300));
-  Interrupter interrupter;
-  interrupter.folder = dir.path().string();
+  Interrupter interrupter(GetParam(), dir.path().string());
   SaveResult result;
   {
     platform::ScopedFileSystem scoped(interrupter);
@@ -259,6 +265,8 @@ TEST_F(SaveFile, TemporaryFilesOfASaveInProgressCanBeDiscarded) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"});
   EXPECT_EQ(readFile(path), audio(300));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedSave, ::testing::Values("copy", "rename"));
 
 // Rewriting a file of 2 GiB and more with holes takes neither the time nor the disk space
 // of its length.
