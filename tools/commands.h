@@ -14,8 +14,6 @@ namespace tagdeck::cli {
 // Each command returns its exit status; a wrong argument throws UsageError before anything is done.
 int readFiles(const std::vector<std::string>& files, bool json, const FieldList& fields);
 
-enum class CopyDirection { V1ToV2, V2ToV1 };
-
 // What `save` puts besides its assignments.
 struct SaveRequest {
   std::optional<std::string> genre;

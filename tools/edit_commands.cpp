@@ -20,10 +20,7 @@
 namespace tagdeck::cli {
 namespace {
 
-struct Put {
-  const PropertyEntry* property;
-  Value value;
-};
+using Put = PropertyPut;
 
 // --- save ----------------------------------------------------------------------------------
 
@@ -48,69 +45,11 @@ Put parseAssignment(std::string_view text) {
 }
 
 int parseGenre(const std::string& text) {
-  if (auto code = genreCode(text)) return *code;
-  int code = -1;
-  auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-  if (text.empty() || error != std::errc{} || stop != text.data() + text.size() || code < 0 || code > 255)
-    throw UsageError("unknown genre: " + text + " (a genre name or a code 0-255)");
-  return code;
-}
-
-// The code an RE3v2 genre text names: a name of the table in any letter case, or "(N)".
-std::optional<int> namedGenreCode(std::string_view text) {
-  if (auto code = genreCode(text)) return code;
-  if (!text.starts_with('(')) return std::nullopt;
-  int code = -1;
-  auto [stop, error] = std::from_chars(text.data() + 1, text.data() + text.size(), code);
-  if (error != std::errc{} || stop == text.data() + text.size() || *stop != ')') return std::nullopt;
-  if (code < 0 || code >= kGenreCount) return std::nullopt;
-  return code;
-}
-
-void copyTags(RE3& control, CopyDirection direction) {
-  using Texts = std::array<std::string RE3::*, 5>;
-  static constexpr Texts kTagV1 = {&RE3::TAGv1Title, &RE3::TAGv1Artist, &RE3::TAGv1Album, &RE3::TAGv1Created,
-                                   &RE3::TAGv1Comment};
-  static constexpr Texts kTagV2 = {&RE3::TAGv2Title, &RE3::TAGv2Artist, &RE3::TAGv2Album, &RE3::TAGv2Created,
-                                   &RE3::TAGv2Comment};
-  const bool toV1 = direction == CopyDirection::V2ToV1;
-  for (std::size_t i = 0; i < kTagV1.size(); ++i) {
-    if (toV1) control.*kTagV1[i] = control.*kTagV2[i];
-    else control.*kTagV2[i] = control.*kTagV1[i];
-  }
-  if (toV1) {
-    if (const std::optional<int> code = namedGenreCode(control.TAGv2Genre))
-      control.TAGv1Genre = genreText(static_cast<uint8_t>(*code));
-  } else if (control.TAGv1Exists) {
-    if (std::string name = genreName(control.TAGv1GenreIndex); !name.empty()) control.TAGv2Genre = name;
-  }
+  if (const std::optional<int> code = genreFromUser(text)) return *code;
+  throw UsageError("unknown genre: " + text + " (a genre name or a code 0-255)");
 }
 
 // --- apply ---------------------------------------------------------------------------------
-
-// A record's puts: each property whose value differs from the file's goes in; one a save
-// does not write is left as it is, with a warning.
-// A file without an RE3v1 record reads genre code 0, and the first save writes 255 (no
-// genre): a report listed before that save still says 0, which asks for nothing.
-bool isNoRecordGenre(const std::vector<Put>& puts, const Put& put) {
-  if (put.property->name != "TAGv1GenreIndex" || put.value != Value(int16_t{0})) return false;
-  return std::any_of(puts.begin(), puts.end(), [](const Put& other) {
-    return other.property->name == "TAGv1Exists" && other.value == Value(false);
-  });
-}
-
-std::function<void(RE3&, EditReport&)> recordChange(std::string file, std::vector<Put> puts) {
-  return [file = std::move(file), puts = std::move(puts)](RE3& control, EditReport& report) {
-    for (const Put& put : puts) {
-      if (getProperty(control, *put.property) == put.value || isNoRecordGenre(puts, put)) continue;
-      if (isSavedProperty(*put.property)) {
-        putEdited(control, *put.property, put.value);
-      } else {
-        report.warn(file + ": " + std::string(put.property->name) + ": a save does not write it; the value is ignored");
-      }
-    }
-  };
-}
 
 // A record that cannot be used: nothing of it is done.
 Edit badRecord(const std::string& where, const std::string& problem, std::string file = {}, int number = -1) {
@@ -152,7 +91,7 @@ struct RecordBuilder {
     if (file && file->find('\0') != std::string::npos) return badRecord(where, "file", {}, errInvalidCall);
     if (problem.empty() && !file) problem = "file: missing";
     if (!problem.empty()) return badRecord(where, problem, file.value_or(""));
-    return Edit{*file, recordChange(*file, std::move(puts)), false, std::move(version), {}};
+    return Edit{*file, [puts = std::move(puts)](FileEdit& edit) { edit.putRecord(puts); }, false, std::move(version), {}};
   }
 };
 
@@ -308,10 +247,10 @@ int saveFiles(const std::vector<std::string>& arguments, std::size_t literalFile
   std::optional<int> genre;
   if (request.genre) genre = parseGenre(*request.genre);
 
-  auto change = [&](RE3& control, EditReport&) {
-    if (request.copy) copyTags(control, *request.copy);
-    for (const Put& put : puts) putEdited(control, *put.property, put.value);
-    if (genre) control.TAGv1Genre = genreText(static_cast<uint8_t>(*genre));
+  auto change = [&](FileEdit& edit) {
+    if (request.copy) edit.copy(*request.copy);
+    for (const Put& put : puts) edit.put(*put.property, put.value);
+    if (genre) edit.setGenre(*genre);
   };
   std::vector<Edit> edits;
   for (const std::string& file : files) edits.push_back(Edit{file, change, true, {}, {}});

@@ -83,9 +83,9 @@ struct Options {
 };
 
 void declareEditOptions(CLI::App& command, tagdeck::cli::EditOptions& edit) {
-  command.add_flag("-n,--dry-run", edit.dryRun, "Print the changes each file would get, one line each; write nothing");
-  command.add_flag("-p,--keep-time", edit.keepTime, "A rewritten file keeps its modification time");
-  command.add_flag("--replace-tag", edit.replaceTag,
+  command.add_flag("-n,--dry-run", edit.save.dryRun, "Print the changes each file would get, one line each; write nothing");
+  command.add_flag("-p,--keep-time", edit.save.keepModificationTime, "A rewritten file keeps its modification time");
+  command.add_flag("--replace-tag", edit.save.replaceUnreadableTag,
                    "Replace an old RE3v2 tag even when it cannot be read to its end (with a warning)");
   command.add_option("--jobs", edit.jobs, "Files worked on at once (default: the number of cores)")
       ->check(CLI::Range(1u, 1024u));
@@ -124,7 +124,7 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
     action = [&] {
       tagdeck::cli::SaveRequest request{options.genre, std::nullopt};
       if (options.copy) {
-        request.copy = *options.copy == "v1-to-v2" ? tagdeck::cli::CopyDirection::V1ToV2 : tagdeck::cli::CopyDirection::V2ToV1;
+        request.copy = *options.copy == "v1-to-v2" ? tagdeck::CopyDirection::V1ToV2 : tagdeck::CopyDirection::V2ToV1;
       }
       return cli::saveFiles(options.arguments, options.literalFiles, request, options.edit);
     };

@@ -228,21 +228,28 @@ class MusicServer {
     }
     std::string answer;
     const std::lock_guard saving(saves_);
-    for (const Edit& edit : edits) answer += resultLine(edit.file, runEdit(edit, {}));
+    for (const Edit& edit : edits) answer += resultLine(edit.file, runEdit(edit, {}).outcome);
     response.set_content(answer, "application/x-ndjson");
   }
 
-  std::string resultLine(const std::string& relative, const EditReport& report) const {
+  std::string resultLine(const std::string& relative, const EditOutcome& outcome) const {
     OrderedJson result;
     result["file"] = relative;
-    if (report.failure) {
-      result["error"] = {{"number", report.failure->number}, {"description", report.failure->description}};
+    if (const auto& failure = outcome.failure) {
+      result["error"] = {{"number", failure->number}, {"description", failure->description}};
+      if (!failure->reason.empty()) result["error"]["reason"] = failure->reason;
       return jsonLine(result) + '\n';
     }
-    result["changed"] = report.result == EditReport::Result::Changed;
+    result["changed"] = outcome.result == EditResult::Changed;
     const std::optional<std::string> line = record(relative);
     result["record"] = line ? OrderedJson::parse(*line, nullptr, false) : OrderedJson();
-    result["warnings"] = report.warnings();
+    result["warnings"] = OrderedJson::array();
+    for (const EditWarning& warning : outcome.warnings) {
+      result["warnings"].push_back({{"file", warning.file},
+                                    {"property", warning.property},
+                                    {"kind", warningKindName(warning.kind)},
+                                    {"detail", warning.detail}});
+    }
     return jsonLine(result) + '\n';
   }
 

@@ -22,6 +22,9 @@ struct PathInfo {
   uint32_t group = 0;
   uint64_t links = 0;  // names the file has
   uint64_t size = 0;
+  uint64_t inode = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
 };
 
 // A file just opened, and its length at that moment.

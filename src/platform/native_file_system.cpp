@@ -200,6 +200,9 @@ class NativeFileSystem final : public FileSystem {
     info.group = static_cast<uint32_t>(st.st_gid);
     info.links = static_cast<uint64_t>(st.st_nlink);
     info.size = static_cast<uint64_t>(st.st_size);
+    info.inode = static_cast<uint64_t>(st.st_ino);
+    info.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    info.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
     return info;
   }
 

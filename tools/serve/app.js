@@ -304,7 +304,7 @@ function showResult(result) {
     addResult(`${result.file}: error ${result.error.number}: ${result.error.description}`, "error");
   } else {
     addResult(`${result.file}: ${result.changed ? "saved" : "unchanged"}`);
-    for (const warning of result.warnings) addResult(warning, "warning");
+    for (const w of result.warnings) addResult([w.file, w.property, w.detail].filter(Boolean).join(": "), "warning");
   }
   if (result.record) replaceRecord(result.record);
 }

@@ -14,3 +14,11 @@ echo "TAGv1GenreIndex=200 -> $(fields song.mp3 TAGv1GenreIndex)"
 mpeg_audio 5000 >bare.mp3
 tagdeck save bare.mp3 TAGv1GenreIndex=200
 echo "TAGv1GenreIndex=200, no record -> genre byte $(tail_bytes bare.mp3 1 1)"
+# --genre names the genre in RE3v2 too, unless the same save puts TAGv2Genre; a code
+# without a name leaves RE3v2 as it is.
+tagdeck save song.mp3 --genre jazz
+echo "jazz -> $(fields song.mp3 TAGv2Genre)"
+tagdeck save song.mp3 TAGv2Genre=Mine --genre Rock
+echo "TAGv2Genre=Mine with --genre Rock -> $(fields song.mp3 TAGv1GenreIndex TAGv2Genre)"
+tagdeck save song.mp3 --genre 200
+echo "200 -> $(fields song.mp3 TAGv1GenreIndex TAGv2Genre)"
