@@ -56,12 +56,16 @@ Edit badRecord(const std::string& where, const std::string& problem, std::string
   return Edit{std::move(file), {}, false, {}, where + ": " + problem, number};
 }
 
+// The keys of a record beside the properties: the file, its version, and a genre for both tags.
+bool isRecordWord(std::string_view key) { return key == "file" || key == "version" || key == "genre"; }
+
 // Builds one record's edit from its keys, given as (key, value reader) pairs.
 struct RecordBuilder {
   std::string where;  // "line 3", "row 4"
   std::optional<std::string> file;
   std::optional<std::string> version;
   std::vector<Put> puts;
+  std::optional<int> genre;  // as `save --genre` gives it
   std::string problem;
 
   void fail(std::string text) {
@@ -72,10 +76,11 @@ struct RecordBuilder {
   template <typename ReadValue>
   void take(const std::string& key, ReadValue&& read) {
     std::string reason;
-    if (key == "file" || key == "version") {
+    if (isRecordWord(key)) {
       std::optional<Value> value = read(ValueType::Text, reason);
       const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
       if (!text) return fail(key + ": not a text");
+      if (key == "genre") return takeGenre(*text);
       (key == "file" ? file : version) = *text;
       return;
     }
@@ -86,12 +91,21 @@ struct RecordBuilder {
     puts.push_back({property, std::move(*value)});
   }
 
+  void takeGenre(const std::string& text) {
+    genre = genreFromUser(text);
+    if (!genre) fail("genre: unknown genre: " + text + " (a genre name or a code 0-255)");
+  }
+
   Edit edit() && {
     // Cut at the NUL, the path would name another file.
     if (file && file->find('\0') != std::string::npos) return badRecord(where, "file", {}, errInvalidCall);
     if (problem.empty() && !file) problem = "file: missing";
     if (!problem.empty()) return badRecord(where, problem, file.value_or(""));
-    return Edit{*file, [puts = std::move(puts)](FileEdit& edit) { edit.putRecord(puts); }, false, std::move(version), {}};
+    auto change = [puts = std::move(puts), genre = genre](FileEdit& edit) {
+      edit.putRecord(puts);
+      if (genre) edit.setGenre(*genre);
+    };
+    return Edit{*file, std::move(change), false, std::move(version), {}};
   }
 };
 
@@ -137,7 +151,7 @@ std::string strayBytesRestored(const std::string& text) {
 }
 
 Edit jsonRecord(std::string_view line, std::size_t number) {
-  RecordBuilder record{"line " + std::to_string(number), {}, {}, {}, {}};
+  RecordBuilder record{"line " + std::to_string(number), {}, {}, {}, {}, {}};
   nlohmann::json object = nlohmann::json::parse(pairedSurrogates(line), nullptr, false);
   if (object.is_discarded() || !object.is_object()) return badRecord(record.where, "not a JSON object");
   for (const auto& item : object.items()) {
@@ -145,7 +159,8 @@ Edit jsonRecord(std::string_view line, std::size_t number) {
     const std::string& key = item.key();
     const nlohmann::json& literal = item.value();
     record.take(key, [&](ValueType type, std::string& reason) -> std::optional<Value> {
-      if (key == "file" || key == "version") {
+      if (key == "genre" && literal.is_number_integer()) return Value(literal.dump());
+      if (isRecordWord(key)) {
         if (!literal.is_string()) return std::nullopt;
         const std::string text = literal.get<std::string>();
         return Value(key == "file" ? strayBytesRestored(text) : text);
@@ -209,7 +224,7 @@ std::vector<Edit> csvRecords(std::string_view text) {
   if (rows.empty()) return edits;
   const std::vector<std::string>& header = rows.front();
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    RecordBuilder record{"row " + std::to_string(r + 1), {}, {}, {}, {}};
+    RecordBuilder record{"row " + std::to_string(r + 1), {}, {}, {}, {}, {}};
     if (rows[r].size() != header.size()) {
       edits.push_back(badRecord(record.where, std::to_string(rows[r].size()) + " fields where the header has " +
                                                   std::to_string(header.size())));
@@ -217,7 +232,7 @@ std::vector<Edit> csvRecords(std::string_view text) {
     }
     for (std::size_t c = 0; c < header.size(); ++c) {
       record.take(header[c], [&](ValueType type, std::string& reason) -> std::optional<Value> {
-        if (header[c] == "file" || header[c] == "version") return Value(rows[r][c]);
+        if (isRecordWord(header[c])) return Value(rows[r][c]);
         return valueFromText(type, rows[r][c], reason);
       });
     }

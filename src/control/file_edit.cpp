@@ -190,6 +190,8 @@ void FileEdit::put(const PropertyEntry& property, const Value& value) {
 
 void FileEdit::putRecord(std::span<const PropertyPut> puts) {
   for (const PropertyPut& put : puts) {
+    // A record that names the RE3v2 genre keeps it, even where it asks for no change.
+    if (put.property->name == "TAGv2Genre") state_->tagV2GenrePut = true;
     if (getProperty(*state_->control, *put.property) == put.value || isNoRecordGenre(puts, put)) continue;
     if (isSavedProperty(*put.property)) {
       this->put(*put.property, put.value);

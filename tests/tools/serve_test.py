@@ -125,6 +125,25 @@ class ServeTest(unittest.TestCase):
         again = json.loads(self.request("POST", "/api/apply", body=json.dumps({"file": "b.mp3", "TAGv2Title": "From the page"}))[2])
         self.assertFalse(again["changed"])
 
+    def test_the_copy_buttons_follow_the_library_genre_rules(self):
+        def copy(direction, values):
+            status, _, answer = self.request("POST", "/api/copy", body=json.dumps({"direction": direction, "values": values}))
+            self.assertEqual(status, 200)
+            return json.loads(answer)
+
+        # The page once copied no genre from RE3v1, and took "(N)" for any N.
+        self.assertEqual(copy("v1-to-v2", {"TAGv1Title": "T", "TAGv1GenreIndex": 8}), {"TAGv2Title": "T", "TAGv2Genre": "Jazz"})
+        self.assertEqual(copy("v1-to-v2", {"TAGv1GenreIndex": 200}), {})
+        self.assertEqual(copy("v2-to-v1", {"TAGv2Genre": "(17)Rock"}), {"TAGv1GenreIndex": 17})
+        self.assertEqual(copy("v2-to-v1", {"TAGv2Genre": "(200)"}), {})
+        self.assertEqual(copy("v2-to-v1", {"TAGv2Genre": "synth pop"}), {"TAGv1GenreIndex": 147})
+        self.assertEqual(self.request("POST", "/api/copy", body=json.dumps({"direction": "up", "values": {}}))[0], 400)
+
+    def test_a_genre_in_a_record_goes_into_both_tags(self):
+        answer = self.request("POST", "/api/apply", body=json.dumps({"file": "a.mp3", "genre": "8"}))[2]
+        record = json.loads(answer)["record"]
+        self.assertEqual((record["TAGv1GenreIndex"], record["TAGv2Genre"]), (8, "Jazz"))
+
     def test_apply_with_a_path_outside_changes_nothing(self):
         before = self.file_on_disk("a.mp3")
         body = json.dumps({"file": "a.mp3", "TAGv2Title": "x"}) + "\n" + json.dumps({"file": "../outside.mp3", "TAGv2Title": "x"})

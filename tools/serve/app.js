@@ -239,21 +239,39 @@ function selectionChanged() {
   }
 }
 
-function copyFields(from, to) {
+// The copy's rules are the server's: the form's values of one tag go there, and what the
+// copy gives the other tag comes back into the form.
+async function copyFields(from, to) {
+  const values = {};
+  for (const [name] of from === "v2" ? tagV2Fields : tagV1Fields) {
+    const input = $(`field-${name}`);
+    if (input.classList.contains("mixed") && !input.classList.contains("touched")) continue;
+    if (name === "TAGv1GenreIndex") {
+      if (input.value !== "") values[name] = Number(input.value);
+    } else {
+      values[name] = input.value;
+    }
+  }
+  const response = await fetch("/api/copy", {
+    method: "POST",
+    headers: { ...headers, "Content-Type": "application/json" },
+    body: JSON.stringify({ direction: `${from}-to-${to}`, values }),
+  });
+  if (!response.ok) {
+    addResult(`Copy failed: the server answered ${response.status}`, "error");
+    return;
+  }
   for (const [a, b] of copied) {
     const source = $(`field-TAG${from}${a}`);
     const target = $(`field-TAG${to}${b}`);
-    target.value = source.value;
     target.placeholder = source.placeholder;
     target.classList.toggle("mixed", source.classList.contains("mixed"));
-    if (!source.classList.contains("mixed") || source.classList.contains("touched")) target.classList.add("touched");
+    if (!(`TAG${from}${a}` in values)) target.value = "";
   }
-  if (from === "v2") {
-    const code = /^\((\d+)\)/.exec($("field-TAGv2Genre").value);
-    if (code) {
-      $("field-TAGv1GenreIndex").value = code[1];
-      $("field-TAGv1GenreIndex").classList.add("touched");
-    }
+  for (const [name, value] of Object.entries(await response.json())) {
+    const target = $(`field-${name}`);
+    target.value = String(value);
+    target.classList.add("touched");
   }
 }
 
@@ -263,7 +281,11 @@ function editsToSend() {
   const typed = [...$("form").querySelectorAll("fieldset input.touched")];
   return selectedRecords().filter((r) => !isWav(r.file)).map((record) => {
     const edit = { file: record.file, version: record.version };
-    for (const input of typed) edit[input.name] = input.name === "TAGv1GenreIndex" ? Number(input.value) : input.value;
+    // The genre code goes into both tags, as `save --genre` puts it.
+    for (const input of typed) {
+      if (input.name !== "TAGv1GenreIndex") edit[input.name] = input.value;
+      else if (input.value !== "") edit.genre = input.value;
+    }
     return edit;
   });
 }
