@@ -90,8 +90,92 @@ TAGDECK_API void tagdeck_on_serror(tagdeck_re3* control, tagdeck_serror_fn callb
 
 /* The calling thread's last error number, with its source (the routine that raised it)
  * and description, both UTF-8, never NULL ("" after a success), valid until the next
- * call on this thread. Either out-pointer may be NULL. */
+ * call on this thread. Either out-pointer may be NULL.
+ *
+ * A SaveRE3 or RemoveRE3Tagv2 that raised sError still returns 0 (the events are its
+ * report), but leaves the first event's code here, with the method as its source, so
+ * that a host without a callback learns of the failure too. */
 TAGDECK_API int32_t tagdeck_last_error(const char** source, const char** description);
+
+/* The cause of the last error in words, UTF-8, never NULL: "cannot replace song.mp3: No
+ * space left on device"; "" when there is none. Valid as tagdeck_last_error's texts. */
+TAGDECK_API const char* tagdeck_last_error_reason(void);
+
+/* Why the last ReadRE3 of the control could not read its file (ReadRE3 raises nothing):
+ * 0 when it read it, else the error number (53 "File not found", 70 "Permission denied"
+ * ...), with its source and description in the last error. */
+TAGDECK_API int tagdeck_read_failure(const tagdeck_re3* control);
+
+/*
+ * The published properties, for hosts that list them: their number, and the INDEX-th
+ * (0-based, in published order) with its name, its published type ("VARIANT_BOOL",
+ * "BSTR", "short" or "long") and its access ("read/write"), as static texts. Any
+ * out-pointer may be NULL; -1 for an index outside the list.
+ */
+TAGDECK_API int32_t tagdeck_property_count(void);
+TAGDECK_API int tagdeck_property_info(int32_t index, const char** name, const char** type, const char** access);
+
+/*
+ * Edits: the rules of editing that the tagdeck command, its page and the Python module
+ * follow. An edit reads its file when it is opened and writes nothing until it is saved.
+ * Used by one thread at a time.
+ */
+typedef struct tagdeck_edit tagdeck_edit;
+
+/* Opens the edit of the file at PATH (a name ending in ".wav", any case, is read for its
+ * facts: it holds no tags here). With VERSION (as `tagdeck scan --json` gives it; NULL
+ * for none) the save fails when the file has changed since. NULL with the last error
+ * for a NULL path or lack of memory; a file that cannot be read is opened all the same,
+ * and tagdeck_edit_read_failure tells why. */
+TAGDECK_API tagdeck_edit* tagdeck_edit_open(const char* path, const char* version);
+
+/* Closes an edit without saving; NULL does nothing. */
+TAGDECK_API void tagdeck_edit_close(tagdeck_edit* edit);
+
+/* As tagdeck_read_failure, for the edit's read. */
+TAGDECK_API int tagdeck_edit_read_failure(const tagdeck_edit* edit);
+
+/* Any property's value in the edit, as tagdeck_get_text gives it. */
+TAGDECK_API int tagdeck_edit_get_text(const tagdeck_edit* edit, const char* name, char** value);
+
+/* Puts a property, as tagdeck_put_text and tagdeck_put_int do; TAGv1GenreIndex N (0-255)
+ * also puts the genre's character into TAGv1Genre. */
+TAGDECK_API int tagdeck_edit_put_text(tagdeck_edit* edit, const char* name, const char* value);
+TAGDECK_API int tagdeck_edit_put_int(tagdeck_edit* edit, const char* name, int32_t value);
+
+/* The genre in both tags, as `tagdeck save --genre` sets it: a genre name in any letter
+ * case or a code 0-255 (else 5). */
+TAGDECK_API int tagdeck_edit_set_genre(tagdeck_edit* edit, const char* genre);
+
+/* Copies one tag into the other: DIRECTION "v1-to-v2" or "v2-to-v1" (else -1). */
+TAGDECK_API int tagdeck_edit_copy(tagdeck_edit* edit, const char* direction);
+
+/* What would change so far: the number of properties, and the INDEX-th one's name (a
+ * static text) and its old and new values as text (freed with tagdeck_free). */
+TAGDECK_API int32_t tagdeck_edit_change_count(const tagdeck_edit* edit);
+TAGDECK_API int tagdeck_edit_change(const tagdeck_edit* edit, int32_t index, const char** property, char** before,
+                                    char** after);
+
+/* Flags of tagdeck_edit_save. */
+#define TAGDECK_SAVE_DRY_RUN 1      /* work it all out, write nothing */
+#define TAGDECK_SAVE_KEEP_TIME 2    /* the file keeps its modification time */
+#define TAGDECK_SAVE_REPLACE_TAG 4  /* replace an old tag that cannot be read to its end */
+#define TAGDECK_SAVE_UNCHANGED 8    /* save even when nothing changed (tags an untagged file) */
+
+/* Saves the edit when something changed (or with TAGDECK_SAVE_UNCHANGED). 0 when the save
+ * went through, *changed (may be NULL) 1 when the file was replaced (a dry run: would be);
+ * else the failure's number: the sError code (10), the error number of a file that could
+ * not be read, or -1 for a file changed since its version, with the description and the
+ * reason in the last error. The warnings of the save stay with the edit. */
+TAGDECK_API int tagdeck_edit_save(tagdeck_edit* edit, int32_t flags, int32_t* changed);
+
+/* The warnings of the last save: their number, and the INDEX-th one's file, property (""
+ * when about the whole file), kind ("not-written", "code-page-loss",
+ * "dropped-tag-bytes", "other-links", "no-tags-in-wav") and detail in words; the texts
+ * stay valid until the next save or the close. */
+TAGDECK_API int32_t tagdeck_edit_warning_count(const tagdeck_edit* edit);
+TAGDECK_API int tagdeck_edit_warning(const tagdeck_edit* edit, int32_t index, const char** file,
+                                     const char** property, const char** kind, const char** detail);
 
 /* Frees memory the library handed out (tagdeck_get_text); NULL does nothing. */
 TAGDECK_API void tagdeck_free(void* memory);

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "tagdeck/RE3.h"
+#include "tagdeck/edit.h"
 #include "tagdeck/error.h"
 #include "tagdeck/surface.h"
 
@@ -26,6 +27,12 @@ struct tagdeck_re3 {
   std::unique_ptr<tagdeck::RE3> control;
   tagdeck_serror_fn callback = nullptr;
   void* user = nullptr;
+};
+
+// An edit as a C host holds it, with the warnings of its last save.
+struct tagdeck_edit {
+  tagdeck::FileEdit edit;
+  std::vector<tagdeck::EditWarning> warnings;
 };
 
 namespace {
@@ -45,8 +52,10 @@ struct LastError {
   int32_t number = 0;
   std::string source;
   std::string description;
+  std::string reason;
   const char* sourceText = "";
   const char* descriptionText = "";
+  const char* reasonText = "";
 };
 
 LastError& lastError() noexcept {
@@ -54,17 +63,21 @@ LastError& lastError() noexcept {
   return error;
 }
 
-int32_t setLastError(int32_t number, std::string_view source, std::string_view description) noexcept {
+int32_t setLastError(int32_t number, std::string_view source, std::string_view description,
+                     std::string_view reason = {}) noexcept {
   LastError& error = lastError();
   error.number = number;
   try {
     error.source.assign(source);
     error.description.assign(description);
+    error.reason.assign(reason);
     error.sourceText = error.source.c_str();
     error.descriptionText = error.description.c_str();
+    error.reasonText = error.reason.c_str();
   } catch (...) {
     error.sourceText = "";
     error.descriptionText = kOutOfMemory;
+    error.reasonText = "";
   }
   return number;
 }
@@ -182,6 +195,49 @@ tagdeck::Value integerValue(ValueType type, int32_t number, const char* function
   fail(tagdeck::errTypeMismatch, function);
 }
 
+// The sError codes in words, for hosts that get them as the last error.
+std::string_view eventDescription(int32_t code) {
+  return code == 8001 ? "no file has been read" : "a write or strip failed";
+}
+
+int32_t setLastError(const tagdeck::EditFailure& failure, std::string_view source) noexcept {
+  return setLastError(failure.number, source, failure.description, failure.reason);
+}
+
+tagdeck::FileEdit& editOf(tagdeck_edit* edit, const char* function) {
+  require(edit, function, "edit");
+  return edit->edit;
+}
+
+const tagdeck::FileEdit& editOf(const tagdeck_edit* edit, const char* function) {
+  require(edit, function, "edit");
+  return edit->edit;
+}
+
+// A count or an index of a list handed to C; -1 for NULL.
+template <typename List>
+int32_t countOf(const List* list) noexcept {
+  return list ? static_cast<int32_t>(list->size()) : -1;
+}
+
+template <typename List>
+const auto& itemOf(const List& list, int32_t index, const char* function) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) fail(kInterfaceError, function, "index out of range");
+  return list[static_cast<std::size_t>(index)];
+}
+
+tagdeck::Value textValue(const PropertyEntry& entry, const char* value, const char* function) {
+  require(value, function, "value");
+  if (isIntegerKind(entry.type)) fail(tagdeck::errTypeMismatch, function);
+  return tagdeck::Value{std::string(value)};
+}
+
+// Leaves a failed read's error as the last error; its number, or 0.
+int readFailureResult(const std::optional<RuntimeError>& failure, const char* function) noexcept {
+  if (!failure) return 0;
+  return setLastError(failure->number(), failure->source().empty() ? function : failure->source(), failure->description());
+}
+
 }  // namespace
 
 extern "C" {
@@ -257,9 +313,7 @@ int tagdeck_put_text(tagdeck_re3* control, const char* name, const char* value) 
   return guarded(kFunction, kFunction, [&] {
     tagdeck::RE3& re3 = controlOf(control, kFunction);
     const PropertyEntry& entry = property(name, kFunction);
-    require(value, kFunction, "value");
-    if (isIntegerKind(entry.type)) fail(tagdeck::errTypeMismatch, kFunction);
-    tagdeck::putProperty(re3, entry, tagdeck::Value{std::string(value)});
+    tagdeck::putProperty(re3, entry, textValue(entry, value, kFunction));
   });
 }
 
@@ -274,7 +328,8 @@ int tagdeck_put_int(tagdeck_re3* control, const char* name, int32_t value) {
 
 int tagdeck_call(tagdeck_re3* control, const char* method, const char* path) {
   constexpr const char* kFunction = "tagdeck_call";
-  return guarded(kFunction, method ? method : kFunction, [&] {
+  std::optional<int16_t> event;  // the first sError the call raised
+  const int result = guarded(kFunction, method ? method : kFunction, [&] {
     tagdeck::RE3& re3 = controlOf(control, kFunction);
     require(method, kFunction, "method");
     const tagdeck::MethodEntry* entry = tagdeck::findMethod(std::string_view(method));
@@ -282,13 +337,23 @@ int tagdeck_call(tagdeck_re3* control, const char* method, const char* path) {
     const bool takesPath = !entry->parameters.empty();
     if (takesPath && !path) fail(kInterfaceError, kFunction, std::string(method) + " needs a path");
     if (!takesPath && path) fail(kInterfaceError, kFunction, std::string(method) + " takes no path: pass NULL");
+    const int connection = re3.sError.connect([&event](int16_t& code) {
+      if (!event) event = code;
+    });
     if (takesPath) {
       const std::string arguments[] = {path};
       tagdeck::invoke(re3, *entry, arguments);
     } else {
       tagdeck::invoke(re3, *entry, {});
     }
+    re3.sError.disconnect(connection);
   });
+  // The events are the call's report, so it still succeeds; the last error keeps the
+  // failure for a host that set no callback.
+  if (result == 0 && event) {
+    setLastError(*event, method, eventDescription(*event), control->control->errorReason());
+  }
+  return result;
 }
 
 void tagdeck_on_serror(tagdeck_re3* control, tagdeck_serror_fn callback, void* user) {
@@ -308,5 +373,156 @@ int32_t tagdeck_last_error(const char** source, const char** description) {
 }
 
 void tagdeck_free(void* memory) { std::free(memory); }
+
+const char* tagdeck_last_error_reason(void) { return lastError().reasonText; }
+
+int tagdeck_read_failure(const tagdeck_re3* control) {
+  constexpr const char* kFunction = "tagdeck_read_failure";
+  std::optional<RuntimeError> failure;
+  const int result = guarded(kFunction, kFunction, [&] { failure = controlOf(control, kFunction).readFailure(); });
+  return result != 0 ? result : readFailureResult(failure, "ReadRE3");
+}
+
+int32_t tagdeck_property_count(void) { return countOf(&tagdeck::typeLibrary().properties); }
+
+int tagdeck_property_info(int32_t index, const char** name, const char** type, const char** access) {
+  constexpr const char* kFunction = "tagdeck_property_info";
+  return guarded(kFunction, kFunction, [&] {
+    const PropertyEntry& entry = itemOf(tagdeck::typeLibrary().properties, index, kFunction);
+    // The published texts are string literals: their data ends with a NUL.
+    if (name) *name = entry.name.data();
+    if (type) *type = tagdeck::typeName(entry.type).data();
+    if (access) *access = entry.access.data();
+  });
+}
+
+tagdeck_edit* tagdeck_edit_open(const char* path, const char* version) {
+  constexpr const char* kFunction = "tagdeck_edit_open";
+  tagdeck_edit* opened = nullptr;
+  guarded(kFunction, kFunction, [&] {
+    require(path, kFunction, "path");
+    std::optional<std::string> expected;
+    if (version) expected = version;
+    opened = new tagdeck_edit{tagdeck::FileEdit(path, std::move(expected)), {}};
+  });
+  return opened;
+}
+
+void tagdeck_edit_close(tagdeck_edit* edit) { delete edit; }
+
+int tagdeck_edit_read_failure(const tagdeck_edit* edit) {
+  constexpr const char* kFunction = "tagdeck_edit_read_failure";
+  std::optional<tagdeck::EditFailure> failure;
+  const int result = guarded(kFunction, kFunction, [&] { failure = editOf(edit, kFunction).readFailure(); });
+  return result != 0 || !failure ? result : setLastError(*failure, "ReadRE3");
+}
+
+int tagdeck_edit_get_text(const tagdeck_edit* edit, const char* name, char** value) {
+  constexpr const char* kFunction = "tagdeck_edit_get_text";
+  if (value) *value = nullptr;
+  return guarded(kFunction, kFunction, [&] {
+    const tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    require(value, kFunction, "value");
+    *value = mallocCopy(textOf(tagdeck::getProperty(fileEdit.control(), entry)));
+  });
+}
+
+int tagdeck_edit_put_text(tagdeck_edit* edit, const char* name, const char* value) {
+  constexpr const char* kFunction = "tagdeck_edit_put_text";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    fileEdit.put(entry, textValue(entry, value, kFunction));
+  });
+}
+
+int tagdeck_edit_put_int(tagdeck_edit* edit, const char* name, int32_t value) {
+  constexpr const char* kFunction = "tagdeck_edit_put_int";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    const PropertyEntry& entry = property(name, kFunction);
+    fileEdit.put(entry, integerValue(entry.type, value, kFunction));
+  });
+}
+
+int tagdeck_edit_set_genre(tagdeck_edit* edit, const char* genre) {
+  constexpr const char* kFunction = "tagdeck_edit_set_genre";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    require(genre, kFunction, "genre");
+    const std::optional<int> code = tagdeck::genreFromUser(genre);
+    if (!code) fail(tagdeck::errInvalidCall, kFunction);
+    fileEdit.setGenre(*code);
+  });
+}
+
+int tagdeck_edit_copy(tagdeck_edit* edit, const char* direction) {
+  constexpr const char* kFunction = "tagdeck_edit_copy";
+  return guarded(kFunction, kFunction, [&] {
+    tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    require(direction, kFunction, "direction");
+    const std::string_view text(direction);
+    if (text != "v1-to-v2" && text != "v2-to-v1") fail(kInterfaceError, kFunction, "unknown direction: " + std::string(text));
+    fileEdit.copy(text == "v1-to-v2" ? tagdeck::CopyDirection::V1ToV2 : tagdeck::CopyDirection::V2ToV1);
+  });
+}
+
+int32_t tagdeck_edit_change_count(const tagdeck_edit* edit) {
+  int32_t count = -1;
+  guarded("tagdeck_edit_change_count", "tagdeck_edit_change_count", [&] {
+    if (edit) count = static_cast<int32_t>(edit->edit.changes().size());
+  });
+  return count;
+}
+
+int tagdeck_edit_change(const tagdeck_edit* edit, int32_t index, const char** property, char** before, char** after) {
+  constexpr const char* kFunction = "tagdeck_edit_change";
+  if (before) *before = nullptr;
+  if (after) *after = nullptr;
+  return guarded(kFunction, kFunction, [&] {
+    const std::vector<tagdeck::PropertyChange> changes = editOf(edit, kFunction).changes();
+    const tagdeck::PropertyChange& change = itemOf(changes, index, kFunction);
+    require(before, kFunction, "before");
+    require(after, kFunction, "after");
+    std::unique_ptr<char, decltype(&std::free)> old(mallocCopy(textOf(change.before)), &std::free);
+    *after = mallocCopy(textOf(change.after));
+    *before = old.release();
+    if (property) *property = change.property->name.data();
+  });
+}
+
+int tagdeck_edit_save(tagdeck_edit* edit, int32_t flags, int32_t* changed) {
+  constexpr const char* kFunction = "tagdeck_edit_save";
+  std::optional<tagdeck::EditFailure> failure;
+  const int result = guarded(kFunction, kFunction, [&] {
+    tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
+    tagdeck::SaveOptions options;
+    options.dryRun = (flags & TAGDECK_SAVE_DRY_RUN) != 0;
+    options.keepModificationTime = (flags & TAGDECK_SAVE_KEEP_TIME) != 0;
+    options.replaceUnreadableTag = (flags & TAGDECK_SAVE_REPLACE_TAG) != 0;
+    tagdeck::EditOutcome outcome = fileEdit.save(options, (flags & TAGDECK_SAVE_UNCHANGED) != 0);
+    edit->warnings = std::move(outcome.warnings);
+    failure = std::move(outcome.failure);
+    if (changed) *changed = outcome.result == tagdeck::EditResult::Changed ? 1 : 0;
+  });
+  if (result != 0 || !failure) return result;
+  return setLastError(*failure, failure->event ? "SaveRE3" : kFunction);
+}
+
+int32_t tagdeck_edit_warning_count(const tagdeck_edit* edit) { return edit ? countOf(&edit->warnings) : -1; }
+
+int tagdeck_edit_warning(const tagdeck_edit* edit, int32_t index, const char** file, const char** property,
+                         const char** kind, const char** detail) {
+  constexpr const char* kFunction = "tagdeck_edit_warning";
+  return guarded(kFunction, kFunction, [&] {
+    require(edit, kFunction, "edit");
+    const tagdeck::EditWarning& warning = itemOf(edit->warnings, index, kFunction);
+    if (file) *file = warning.file.c_str();
+    if (property) *property = warning.property.c_str();
+    if (kind) *kind = tagdeck::warningKindName(warning.kind).data();
+    if (detail) *detail = warning.detail.c_str();
+  });
+}
 
 }  // extern "C"

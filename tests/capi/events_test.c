@@ -1,4 +1,5 @@
-/* sError events: delivered to the callback during the call, which still returns 0. */
+/* sError events: delivered to the callback during the call, which still returns 0 and
+ * leaves the first event's code as the last error. */
 #include "check.h"
 
 typedef struct {
@@ -30,7 +31,7 @@ static void save_or_remove_before_a_read_raises_8001(void) {
     tagdeck_on_serror(control, record_event, &events);
     CHECK(tagdeck_last_error(NULL, NULL) == 0);
     CHECK_RESULT(tagdeck_call(control, methods[i], NULL), 0);
-    CHECK(tagdeck_last_error(NULL, NULL) == 0);
+    CHECK(tagdeck_last_error(NULL, NULL) == 8001);
     CHECK(events.count == 1);
     CHECK(events.last == 8001);
     tagdeck_destroy(control);
@@ -71,7 +72,13 @@ static void the_call_reports_itself_after_its_callbacks(void) {
   tagdeck_on_serror(control, record_event_and_fail_a_call, &events);
   CHECK_RESULT(tagdeck_call(control, "SaveRE3", NULL), 0);
   CHECK(events.count == 1);
-  CHECK(tagdeck_last_error(NULL, NULL) == 0);
+  {
+    const char* source = NULL;
+    const char* description = NULL;
+    CHECK(tagdeck_last_error(&source, &description) == 8001);
+    CHECK_TEXT(source, "SaveRE3");
+    CHECK_TEXT(description, "no file has been read");
+  }
   tagdeck_destroy(control);
 }
 
