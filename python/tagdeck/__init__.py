@@ -15,16 +15,14 @@ else from the path in TAGDECK_LIBRARY, else through the system's library search.
 """
 
 import ctypes
-import errno
 import operator
 import os
-import stat
 import threading
 import weakref
 
 from . import _native
 
-__all__ = ["Error", "RE3", "PROPERTIES", "read", "__version__"]
+__all__ = ["Error", "RE3", "Edit", "PROPERTIES", "read", "__version__"]
 
 _lib = _native.load()
 
@@ -32,74 +30,10 @@ __version__ = _lib.tagdeck_version().decode("ascii")
 
 CLASS_ID = "TagDeckOCX.RE3"
 
-# The published properties in their published order, as `tagdeck typelib` lists them;
-# the order is that of `tagdeck read --json`.
-_PUBLISHED = (
-    ("TAGv1Exists", "VARIANT_BOOL"),
-    ("TAGv1Genre", "BSTR"),
-    ("TAGv1Title", "BSTR"),
-    ("TAGv1Artist", "BSTR"),
-    ("TAGv1Album", "BSTR"),
-    ("TAGv1Created", "BSTR"),
-    ("TAGv1Comment", "BSTR"),
-    ("TAGv1GenreIndex", "short"),
-    ("TAGv2Exists", "VARIANT_BOOL"),
-    ("TAGv2Track", "BSTR"),
-    ("TAGv2Genre", "BSTR"),
-    ("TAGv2Title", "BSTR"),
-    ("TAGv2Artist", "BSTR"),
-    ("TAGv2Album", "BSTR"),
-    ("TAGv2Created", "BSTR"),
-    ("TAGv2Comment", "BSTR"),
-    ("TAGv2Composer", "BSTR"),
-    ("TAGv2OriginalArtist", "BSTR"),
-    ("TAGv2Copyright", "BSTR"),
-    ("TAGv2Url", "BSTR"),
-    ("TAGv2EncodedBy", "BSTR"),
-    ("WAVLenghtInSeconds", "long"),
-    ("WAVLenght", "BSTR"),
-    ("WAVBitrate", "long"),
-    ("WAVFrequency", "long"),
-    ("WAVFileSizeInBytes", "long"),
-    ("WAVFileSize", "BSTR"),
-    ("WAVChannels", "long"),
-    ("WAVBits", "long"),
-    ("Mp3FileSizeInBytes", "long"),
-    ("Mp3FileSize", "BSTR"),
-    ("Mp3FileLenghtInSeconds", "BSTR"),
-    ("Mp3FileLenght", "BSTR"),
-    ("Mp3Bitrate", "BSTR"),
-    ("Mp3Frequency", "BSTR"),
-    ("Mp3Channels", "BSTR"),
-    ("Mp3Copyright", "BSTR"),
-    ("Mp3CRC", "BSTR"),
-    ("Mp3Emphasis", "BSTR"),
-    ("Mp3Layer", "BSTR"),
-    ("Mp3MPEG", "BSTR"),
-    ("Mp3Original", "BSTR"),
-)
-
 # The Python type each published type reads as and is put from.
 _PYTHON_TYPES = {"VARIANT_BOOL": bool, "BSTR": str, "short": int, "long": int}
 
-# Property dispatch identifiers count up from here in published order.
-_FIRST_PROPERTY_DISPID = 0x40030001
-
-
-def _check_table():
-    """Refuses a library whose published properties differ from this module's table,
-    rather than reading the wrong property under a name."""
-    for index, (name, _) in enumerate(_PUBLISHED):
-        dispid = _lib.tagdeck_dispid(name.encode("ascii")) & 0xFFFFFFFF
-        if dispid != _FIRST_PROPERTY_DISPID + index:
-            raise ImportError(
-                "tagdeck: the loaded library does not publish %s as property %d; "
-                "this package does not belong to it" % (name, index + 1)
-            )
-
-
-_check_table()
-
+_PUBLISHED = _native.properties(_lib)
 _TYPES = {name: _PYTHON_TYPES[kind] for name, kind in _PUBLISHED}
 _NAMES = {name: name.encode("ascii") for name, _ in _PUBLISHED}
 
@@ -112,19 +46,22 @@ _INT32_MAX = 2**31 - 1
 
 class Error(Exception):
     """An error the control raised: ``number`` as the command line reports it (53 "File
-    not found", 6 "Overflow", 13 "Type mismatch" ...; -1 when the C interface refused the
-    call itself), ``source`` the routine that raised it, ``description`` its text, and
+    not found", 6 "Overflow", 13 "Type mismatch" ...; the sError code 10 or 8001 of a
+    failed save or strip; -1 when the C interface refused the call itself), ``source`` the
+    routine that raised it, ``description`` its text, ``reason`` the cause in words
+    ("cannot replace song.mp3: No space left on device"; "" when there is none), and
     ``path`` the file concerned, as it was given, when there is one.
 
     ``str()`` gives the command's error line: "error 53: File not found: song.wav".
     """
 
-    def __init__(self, number, source, description, path=None):
+    def __init__(self, number, source, description, path=None, reason=""):
         super().__init__(number, source, description, path)
         self.number = number
         self.source = source
         self.description = description
         self.path = path
+        self.reason = reason
 
     def __str__(self):
         text = "error %d: %s" % (self.number, self.description)
@@ -134,8 +71,8 @@ class Error(Exception):
 
 
 def _raise_last_error(path=None):
-    number, source, description = _native.last_error(_lib)
-    raise Error(number, source, description, path)
+    number, source, description, reason = _native.last_error(_lib)
+    raise Error(number, source, description, path, reason)
 
 
 def _c_text(text, what):
@@ -316,7 +253,9 @@ class RE3:
             object.__setattr__(self, "_calls", self._calls + 1)
             try:
                 result = _lib.tagdeck_call(handle, method, path)
-                if result != 0:
+                # A save or strip reports through sError and still succeeds; without a
+                # handler to hear it, the failure is raised rather than lost.
+                if result != 0 or (self._on_serror is None and _lib.tagdeck_last_error(None, None) != 0):
                     _raise_last_error(given)
             finally:
                 object.__setattr__(self, "_calls", self._calls - 1)
@@ -338,11 +277,13 @@ class RE3:
 
     def SaveRE3(self):
         """Writes the tag properties into the file read last; failures arrive as sError
-        events (8001 when no file was read)."""
+        events (8001 when no file was read), or are raised as :class:`Error` with the
+        code and its reason when ``on_serror`` is not set."""
         self._call(b"SaveRE3")
 
     def RemoveRE3Tagv2(self):
-        """Removes the RE3v2 tag from the file read last; failures arrive as sError events."""
+        """Removes the RE3v2 tag from the file read last; failures arrive as sError events,
+        or are raised as :class:`Error` when ``on_serror`` is not set."""
         self._call(b"RemoveRE3Tagv2")
 
     def ReadWAV(self, path):
@@ -385,60 +326,152 @@ def _integer_value(name, kind, value):
     return number
 
 
-# Why a file could not be opened, numbered as the library numbers the same errno.
-_ERRNO_ERRORS = {
-    getattr(errno, name): number
-    for name, number in (
-        ("ENOENT", 53), ("ENOTDIR", 53), ("ENAMETOOLONG", 53),
-        ("EACCES", 70), ("EPERM", 70), ("EROFS", 70), ("ETXTBSY", 70),
-        ("ENOMEM", 7),
-        ("EIO", 57), ("ENOSPC", 57), ("EDQUOT", 57),
-    )
-    if hasattr(errno, name)
-}
-_DESCRIPTIONS = {
-    7: "Out of memory",
-    53: "File not found",
-    57: "Device I/O error",
-    70: "Permission denied",
-    75: "Path/File access error",
-}
-
-
-def _open_failure(path):
-    """The error number ReadRE3 meets opening PATH, or None when it can be opened.
-
-    ReadRE3 raises nothing and the C interface does not tell whether it could read the
-    file, so the file is opened here the way the library opens it: read-only, without
-    blocking on a FIFO, and a regular file only.
-    """
-    flags = os.O_RDONLY | getattr(os, "O_NONBLOCK", 0) | getattr(os, "O_CLOEXEC", 0)
-    try:
-        descriptor = os.open(path, flags)
-    except OSError as error:
-        return _ERRNO_ERRORS.get(error.errno, 75)
-    try:
-        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
-            return 53
-    finally:
-        os.close(descriptor)
-    return None
-
-
 def read(path):
     """The record that ``tagdeck read --json PATH`` prints, as a dict: "file" (PATH as
     given, as str) and then the 42 properties in published order.
 
-    A file that does not exist or is not a regular file raises :class:`Error` 53, one that
-    cannot be opened for reading 70, as the command reports them.
+    A file that cannot be read raises :class:`Error` as the command reports it: 53 for one
+    that does not exist or is not a regular file, 70 for one that may not be read.
     """
     encoded = _c_path(path, "ReadRE3")
-    failure = _open_failure(encoded)
-    if failure is not None:
-        raise Error(failure, "ReadRE3", _DESCRIPTIONS[failure], path)
     with RE3() as control:
         control._call(b"ReadRE3", encoded, path)
+        if _lib.tagdeck_read_failure(control._handle) != 0:
+            _raise_last_error(path)
         record = {"file": os.fsdecode(os.fspath(path))}
         for name in PROPERTIES:
             record[name] = getattr(control, name)
     return record
+
+
+def _typed(name, text):
+    """A property's value from the text the library gives for it."""
+    kind = _TYPES[name]
+    if kind is str:
+        return text
+    if kind is bool:
+        return text == "true"
+    return int(text)
+
+
+class Edit:
+    """One file's edit, with the rules the ``tagdeck`` command follows::
+
+        with tagdeck.Edit("song.mp3") as edit:
+            edit["TAGv2Title"] = "Intro"
+            edit.set_genre("Jazz")          # both tags
+            edit.copy("v2-to-v1")
+            print(edit.changes())           # [{"property": ..., "old": ..., "new": ...}]
+            result = edit.save()            # {"changed": True, "warnings": [...]}
+
+    The file is read when the edit is made and written only by :meth:`save`, which raises
+    :class:`Error` when the save fails (``reason`` tells why). With ``version`` (as
+    ``tagdeck scan --json`` gives it) the save fails when the file changed since.
+    """
+
+    __slots__ = ("_handle", "path")
+
+    def __init__(self, path, version=None):
+        self._handle = None
+        self.path = path
+        encoded_version = None if version is None else _c_text(version, "version")
+        handle = _lib.tagdeck_edit_open(_c_path(path, "ReadRE3"), encoded_version)
+        if not handle:
+            _raise_last_error(path)
+        self._handle = handle
+
+    def close(self):
+        """Drops the edit without saving; closing twice is harmless."""
+        handle, self._handle = self._handle, None
+        if handle:
+            _lib.tagdeck_edit_close(handle)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc_info):
+        self.close()
+
+    def __del__(self, close=_lib.tagdeck_edit_close):
+        handle = getattr(self, "_handle", None)
+        if handle:
+            self._handle = None
+            close(handle)
+
+    def _require_open(self):
+        if self._handle is None:
+            raise ValueError("operation on a closed edit")
+        return self._handle
+
+    def _checked(self, result):
+        if result != 0:
+            _raise_last_error(self.path)
+
+    def read_failure(self):
+        """The :class:`Error` that kept the file from being read, or None."""
+        if _lib.tagdeck_edit_read_failure(self._require_open()) == 0:
+            return None
+        number, source, description, reason = _native.last_error(_lib)
+        return Error(number, source, description, self.path, reason)
+
+    def __getitem__(self, name):
+        if name not in _TYPES:
+            raise KeyError(name)
+        pointer = ctypes.c_void_p()
+        self._checked(_lib.tagdeck_edit_get_text(self._require_open(), _NAMES[name], ctypes.byref(pointer)))
+        return _typed(name, _text_from_c(pointer.value))
+
+    def __setitem__(self, name, value):
+        kind = _TYPES.get(name)
+        if kind is None:
+            raise KeyError(name)
+        handle = self._require_open()
+        if kind is str:
+            if not isinstance(value, str):
+                raise TypeError("%s takes str, not %s" % (name, type(value).__name__))
+            self._checked(_lib.tagdeck_edit_put_text(handle, _NAMES[name], _c_text(value, name)))
+        else:
+            self._checked(_lib.tagdeck_edit_put_int(handle, _NAMES[name], _integer_value(name, kind, value)))
+
+    def set_genre(self, genre):
+        """The genre in both tags, as ``tagdeck save --genre``: a name or a code 0-255."""
+        self._checked(_lib.tagdeck_edit_set_genre(self._require_open(), _c_text(str(genre), "genre")))
+
+    def copy(self, direction):
+        """Copies one tag into the other: "v1-to-v2" or "v2-to-v1"."""
+        self._checked(_lib.tagdeck_edit_copy(self._require_open(), _c_text(direction, "direction")))
+
+    def changes(self):
+        """What the edit changes so far: dicts of "property", "old" and "new"."""
+        handle = self._require_open()
+        listed = []
+        for index in range(_lib.tagdeck_edit_change_count(handle)):
+            name = ctypes.c_char_p()
+            before = ctypes.c_void_p()
+            after = ctypes.c_void_p()
+            self._checked(_lib.tagdeck_edit_change(handle, index, ctypes.byref(name), ctypes.byref(before),
+                                                   ctypes.byref(after)))
+            name = name.value.decode("ascii")
+            old, new = _text_from_c(before.value), _text_from_c(after.value)
+            listed.append({"property": name, "old": _typed(name, old), "new": _typed(name, new)})
+        return listed
+
+    def save(self, dry_run=False, keep_time=False, replace_tag=False, unchanged=False):
+        """Saves when something changed (or always with ``unchanged``); a dict of
+        "changed" and "warnings" (dicts of "file", "property", "kind", "detail")."""
+        handle = self._require_open()
+        flags = ((_native.SAVE_DRY_RUN if dry_run else 0) | (_native.SAVE_KEEP_TIME if keep_time else 0) |
+                 (_native.SAVE_REPLACE_TAG if replace_tag else 0) | (_native.SAVE_UNCHANGED if unchanged else 0))
+        changed = ctypes.c_int32()
+        self._checked(_lib.tagdeck_edit_save(handle, flags, ctypes.byref(changed)))
+        return {"changed": bool(changed.value), "warnings": self._warnings(handle)}
+
+    @staticmethod
+    def _warnings(handle):
+        listed = []
+        for index in range(_lib.tagdeck_edit_warning_count(handle)):
+            texts = [ctypes.c_char_p() for _ in range(4)]
+            if _lib.tagdeck_edit_warning(handle, index, *(ctypes.byref(text) for text in texts)) == 0:
+                values = [_native.text(text.value) for text in texts]
+                listed.append(dict(zip(("file", "property", "kind", "detail"), values)))
+        return listed

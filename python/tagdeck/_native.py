@@ -28,7 +28,40 @@ _PROTOTYPES = {
         [ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_char_p)],
     ),
     "tagdeck_free": (None, [ctypes.c_void_p]),
+    "tagdeck_last_error_reason": (ctypes.c_char_p, []),
+    "tagdeck_read_failure": (ctypes.c_int, [ctypes.c_void_p]),
+    "tagdeck_property_count": (ctypes.c_int32, []),
+    "tagdeck_property_info": (
+        ctypes.c_int,
+        [ctypes.c_int32, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_char_p)],
+    ),
+    "tagdeck_edit_open": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_char_p]),
+    "tagdeck_edit_close": (None, [ctypes.c_void_p]),
+    "tagdeck_edit_read_failure": (ctypes.c_int, [ctypes.c_void_p]),
+    "tagdeck_edit_get_text": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]),
+    "tagdeck_edit_put_text": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]),
+    "tagdeck_edit_put_int": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32]),
+    "tagdeck_edit_set_genre": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
+    "tagdeck_edit_copy": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
+    "tagdeck_edit_change_count": (ctypes.c_int32, [ctypes.c_void_p]),
+    "tagdeck_edit_change": (
+        ctypes.c_int,
+        [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_void_p),
+         ctypes.POINTER(ctypes.c_void_p)],
+    ),
+    "tagdeck_edit_save": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(ctypes.c_int32)]),
+    "tagdeck_edit_warning_count": (ctypes.c_int32, [ctypes.c_void_p]),
+    "tagdeck_edit_warning": (
+        ctypes.c_int,
+        [ctypes.c_void_p, ctypes.c_int32] + [ctypes.POINTER(ctypes.c_char_p)] * 4,
+    ),
 }
+
+# The flags of tagdeck_edit_save, as the header defines them.
+SAVE_DRY_RUN = 1
+SAVE_KEEP_TIME = 2
+SAVE_REPLACE_TAG = 4
+SAVE_UNCHANGED = 8
 
 
 def _candidates():
@@ -64,13 +97,26 @@ def load():
     raise ImportError("tagdeck: cannot load %s (%s)" % (LIBRARY_NAME, "; ".join(failures)))
 
 
+def text(value):
+    """A text the library handed out (UTF-8, or NULL for none) as str."""
+    return (value or b"").decode("utf-8", "replace")
+
+
 def last_error(library):
-    """The calling thread's last error: (number, source, description)."""
+    """The calling thread's last error: (number, source, description, reason)."""
     source = ctypes.c_char_p()
     description = ctypes.c_char_p()
     number = library.tagdeck_last_error(ctypes.byref(source), ctypes.byref(description))
-    return (
-        number,
-        (source.value or b"").decode("utf-8", "replace"),
-        (description.value or b"").decode("utf-8", "replace"),
-    )
+    return number, text(source.value), text(description.value), text(library.tagdeck_last_error_reason())
+
+
+def properties(library):
+    """The published properties in published order: (name, type) pairs."""
+    listed = []
+    for index in range(library.tagdeck_property_count()):
+        name = ctypes.c_char_p()
+        kind = ctypes.c_char_p()
+        if library.tagdeck_property_info(index, ctypes.byref(name), ctypes.byref(kind), None) != 0:
+            raise ImportError("tagdeck: the library does not list property %d" % index)
+        listed.append((name.value.decode("ascii"), kind.value.decode("ascii")))
+    return tuple(listed)

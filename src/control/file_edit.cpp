@@ -204,6 +204,7 @@ void FileEdit::putRecord(std::span<const PropertyPut> puts) {
 
 void FileEdit::setGenre(int code) {
   RE3& control = *state_->control;
+  control.TAGv1GenreIndex = static_cast<int16_t>(code);
   control.TAGv1Genre = genreText(static_cast<uint8_t>(code));
   if (state_->tagV2GenrePut) return;
   if (std::string name = genreName(code); !name.empty()) control.TAGv2Genre = std::move(name);

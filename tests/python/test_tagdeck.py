@@ -189,6 +189,16 @@ class OperationTest(FileCase):
             c.SaveRE3()
         self.assertEqual(events, [8001])
 
+    def test_a_failed_save_without_a_handler_raises_with_its_reason(self):
+        path = os.path.join(self.folder, "missing.mp3")
+        with tagdeck.RE3() as c:
+            c.ReadRE3(path)
+            with self.assertRaises(tagdeck.Error) as raised:
+                c.SaveRE3()
+        error = raised.exception
+        self.assertEqual((error.number, error.source), (10, "SaveRE3"))
+        self.assertEqual(error.reason, "cannot replace %s: File not found" % path)
+
     def test_serror_handler_exception_comes_out_of_the_call(self):
         def handler(error):
             raise LookupError(error)
@@ -214,6 +224,44 @@ class OperationTest(FileCase):
         self.assertEqual(error.description, "File not found")
         self.assertTrue(error.source)
         self.assertEqual(str(error), "error 53: File not found: " + path)
+
+
+class EditTest(FileCase):
+    def test_an_edit_follows_the_command_rules(self):
+        path = self.write("song.mp3", mp3_bytes())
+        with tagdeck.Edit(path) as edit:
+            self.assertIsNone(edit.read_failure())
+            edit["TAGv2Title"] = "Intro"
+            edit.set_genre("jazz")
+            self.assertEqual(edit["TAGv2Genre"], "Jazz")
+            self.assertEqual(edit["TAGv1GenreIndex"], 8)
+            edit.copy("v2-to-v1")
+            self.assertIn({"property": "TAGv1Title", "old": "Record title", "new": "Intro"}, edit.changes())
+            self.assertTrue(edit.save(dry_run=True)["changed"])
+            self.assertEqual(edit.save(), {"changed": True, "warnings": []})
+        record = tagdeck.read(path)
+        self.assertEqual((record["TAGv1Title"], record["TAGv2Genre"], record["TAGv1GenreIndex"]), ("Intro", "Jazz", 8))
+        with tagdeck.Edit(path) as edit:
+            self.assertEqual(edit.changes(), [])
+            self.assertFalse(edit.save()["changed"])
+
+    def test_failures_raise_with_their_reasons(self):
+        path = os.path.join(self.folder, "missing.mp3")
+        with tagdeck.Edit(path) as edit:
+            self.assertEqual(edit.read_failure().number, 53)
+            with self.assertRaises(tagdeck.Error) as raised:
+                edit.save(unchanged=True)
+            self.assertEqual(raised.exception.number, 10)
+            self.assertIn("File not found", raised.exception.reason)
+            with self.assertRaises(tagdeck.Error) as raised:
+                edit.set_genre("no such genre")
+            self.assertEqual(raised.exception.number, 5)
+        stale = self.write("stale.mp3", mp3_bytes())
+        with tagdeck.Edit(stale, version="1-2-3.000000000") as edit:
+            edit["TAGv2Title"] = "x"
+            with self.assertRaises(tagdeck.Error) as raised:
+                edit.save()
+            self.assertEqual(raised.exception.description, "changed since it was listed")
 
 
 class ReadTest(FileCase):
