@@ -60,7 +60,7 @@ static void an_edit_copies_sets_the_genre_and_saves(const char* path) {
   CHECK_RESULT(tagdeck_edit_set_genre(edit, "256"), 5);
   CHECK_RESULT(tagdeck_edit_put_text(edit, "TAGv2Url", "http://x.org/\xe2\x98\x83"), 0);
   CHECK_RESULT(tagdeck_edit_put_int(edit, "TAGv2Title", 1), 13);
-  CHECK(tagdeck_edit_change_count(edit) == 4); /* TAGv1Genre, TAGv2Genre, TAGv2Title, TAGv2Url */
+  CHECK(tagdeck_edit_change_count(edit) == 5); /* TAGv1Genre and its index, TAGv2Genre, Title, Url */
   CHECK_RESULT(tagdeck_edit_change(edit, 0, &property, &before, &after), 0);
   CHECK_TEXT(property, "TAGv1Genre");
   tagdeck_free(before);
