@@ -234,44 +234,44 @@ class MusicServer {
   }
 
   // The page's copy buttons: the values of the tag copied from, as the form holds them, in;
-  // what the copy gives the other tag out. A text whose source was not sent is left out, and
-  // the genre only when the copy gives one.
+  // what the copy gives the other tag out.
   static void copy(const httplib::Request& request, httplib::Response& response) {
     const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     const std::string direction = body.is_object() ? body.value("direction", "") : "";
     if ((direction != "v1-to-v2" && direction != "v2-to-v1") || !body.contains("values") || !body["values"].is_object()) {
-      response.status = 400;
-      response.set_content("expected {\"direction\": \"v1-to-v2\" or \"v2-to-v1\", \"values\": {...}}\n", "text/plain");
-      return;
+      return refuse(response, "expected {\"direction\": \"v1-to-v2\" or \"v2-to-v1\", \"values\": {...}}");
     }
-    const bool toV1 = direction == "v2-to-v1";
     RE3 control;
-    control.TAGv1Exists = true;  // the form's genre code is the record's
+    control.TAGv1Exists = true;    // the form's genre code is the record's
     control.TAGv1GenreIndex = -1;  // no code: the copy gave none
-    std::vector<std::string> sent;
     for (const auto& item : body["values"].items()) {
       const PropertyEntry* property = findProperty(std::string_view(item.key()));
-      std::string reason;
+      std::string reason = "unknown property";
       const std::optional<Value> value = property ? valueFromJson(property->type, item.value(), reason) : std::nullopt;
-      if (!value) {
-        response.status = 400;
-        response.set_content(item.key() + ": " + (property ? reason : "unknown property") + "\n", "text/plain");
-        return;
-      }
+      if (!value) return refuse(response, item.key() + ": " + reason);
       putProperty(control, *property, *value);
-      sent.push_back(item.key());
     }
+    const bool toV1 = direction == "v2-to-v1";
     copyTags(control, toV1 ? CopyDirection::V2ToV1 : CopyDirection::V1ToV2);
+    response.set_content(jsonLine(copiedValues(control, toV1, body["values"])) + '\n', "application/json");
+  }
+
+  // The texts whose source was sent, and the genre only where the copy gives one.
+  static OrderedJson copiedValues(const RE3& control, bool toV1, const nlohmann::json& sent) {
     OrderedJson copied = OrderedJson::object();
-    const std::string from = toV1 ? "TAGv2" : "TAGv1";
-    const std::string to = toV1 ? "TAGv1" : "TAGv2";
-    for (const char* text : {"Title", "Artist", "Album", "Created", "Comment"}) {
-      if (std::find(sent.begin(), sent.end(), from + text) == sent.end()) continue;
-      copied[to + text] = valueToJson(getProperty(control, *findProperty(to + text)));
+    for (const CopiedText& text : copiedTexts()) {
+      const std::string from(toV1 ? text.tagV2 : text.tagV1);
+      const std::string_view to = toV1 ? text.tagV1 : text.tagV2;
+      if (sent.contains(from)) copied[std::string(to)] = valueToJson(getProperty(control, *findProperty(to)));
     }
     if (toV1 && control.TAGv1GenreIndex >= 0) copied["TAGv1GenreIndex"] = control.TAGv1GenreIndex;
     if (!toV1 && !control.TAGv2Genre.empty()) copied["TAGv2Genre"] = control.TAGv2Genre;
-    response.set_content(jsonLine(copied) + '\n', "application/json");
+    return copied;
+  }
+
+  static void refuse(httplib::Response& response, const std::string& reason) {
+    response.status = 400;
+    response.set_content(reason + "\n", "text/plain");
   }
 
   std::string resultLine(const std::string& relative, const EditOutcome& outcome) const {

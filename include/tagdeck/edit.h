@@ -81,6 +81,13 @@ TAGDECK_API std::optional<int> genreFromUser(std::string_view text);
 // table in any letter case.
 TAGDECK_API std::optional<int> tagV2GenreCode(std::string_view text);
 
+// The texts a copy takes from one tag into the other: {RE3v1 name, RE3v2 name} pairs.
+struct CopiedText {
+  std::string_view tagV1;
+  std::string_view tagV2;
+};
+TAGDECK_API std::span<const CopiedText> copiedTexts();
+
 // Copies title, artist, album, year and comment from one tag into the other. RE3v2 -> RE3v1
 // gives the code an RE3v2 genre names to the record, else leaves its byte; RE3v1 -> RE3v2
 // gives the name of a record's genre code to RE3v2, else leaves its genre.

@@ -111,16 +111,21 @@ std::optional<int> tagV2GenreCode(std::string_view text) {
   return code;
 }
 
+std::span<const CopiedText> copiedTexts() {
+  static constexpr CopiedText kCopied[] = {{"TAGv1Title", "TAGv2Title"},
+                                           {"TAGv1Artist", "TAGv2Artist"},
+                                           {"TAGv1Album", "TAGv2Album"},
+                                           {"TAGv1Created", "TAGv2Created"},
+                                           {"TAGv1Comment", "TAGv2Comment"}};
+  return kCopied;
+}
+
 void copyTags(RE3& control, CopyDirection direction) {
-  using Texts = std::array<std::string RE3::*, 5>;
-  static constexpr Texts kTagV1 = {&RE3::TAGv1Title, &RE3::TAGv1Artist, &RE3::TAGv1Album, &RE3::TAGv1Created,
-                                   &RE3::TAGv1Comment};
-  static constexpr Texts kTagV2 = {&RE3::TAGv2Title, &RE3::TAGv2Artist, &RE3::TAGv2Album, &RE3::TAGv2Created,
-                                   &RE3::TAGv2Comment};
   const bool toV1 = direction == CopyDirection::V2ToV1;
-  for (std::size_t i = 0; i < kTagV1.size(); ++i) {
-    if (toV1) control.*kTagV1[i] = control.*kTagV2[i];
-    else control.*kTagV2[i] = control.*kTagV1[i];
+  for (const CopiedText& text : copiedTexts()) {
+    const PropertyEntry& from = *findProperty(toV1 ? text.tagV2 : text.tagV1);
+    const PropertyEntry& to = *findProperty(toV1 ? text.tagV1 : text.tagV2);
+    putProperty(control, to, getProperty(control, from));
   }
   if (toV1) {
     if (const std::optional<int> code = tagV2GenreCode(control.TAGv2Genre)) {

@@ -27,7 +27,7 @@ const tagV1Fields = [
   ["TAGv1Title", "Title"], ["TAGv1Artist", "Artist"], ["TAGv1Album", "Album"], ["TAGv1Created", "Year"],
   ["TAGv1Comment", "Comment"], ["TAGv1GenreIndex", "Genre code"],
 ];
-const copied = [["Title", "Title"], ["Artist", "Artist"], ["Album", "Album"], ["Created", "Created"], ["Comment", "Comment"]];
+const copied = ["Title", "Artist", "Album", "Created", "Comment"];
 
 const state = { files: [], byPath: new Map(), view: [], sort: { key: "file", up: true }, filter: "", selected: new Set(), cursor: -1, anchor: -1 };
 const $ = (id) => document.getElementById(id);
@@ -261,12 +261,13 @@ async function copyFields(from, to) {
     addResult(`Copy failed: the server answered ${response.status}`, "error");
     return;
   }
-  for (const [a, b] of copied) {
-    const source = $(`field-TAG${from}${a}`);
-    const target = $(`field-TAG${to}${b}`);
+  // A field mixed among the files and not typed stays mixed in the other tag too.
+  for (const text of copied) {
+    const source = $(`field-TAG${from}${text}`);
+    const target = $(`field-TAG${to}${text}`);
     target.placeholder = source.placeholder;
     target.classList.toggle("mixed", source.classList.contains("mixed"));
-    if (!(`TAG${from}${a}` in values)) target.value = "";
+    if (!(source.name in values)) target.value = "";
   }
   for (const [name, value] of Object.entries(await response.json())) {
     const target = $(`field-${name}`);
