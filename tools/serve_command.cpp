@@ -143,10 +143,7 @@ class MusicServer {
     const bool wav = kindOf(path) == FileKind::Wav;
     if (callError(path, [&] { wav ? control->ReadWAV(path) : control->ReadRE3(path); })) return std::nullopt;
     if (!wav && control->readFailure()) return std::nullopt;
-    std::string line = fileRecordLine(path, *control);
-    line.resize(line.size() - 2);  // "}\n"
-    line += ",\"version\":\"" + fileVersion(path) + "\"}\n";
-    return line;
+    return versionedRecordLine(path, *control, fileVersion(path));
   }
 
   std::vector<std::string> relativeFiles() const {
