@@ -41,15 +41,11 @@ class OrderedWork {
     }
   }
 
-  // The first item nobody has taken yet.
-  std::size_t nextUntaken() const noexcept { return next_.load(); }
-
  private:
   // Nothing to hand over: no result is kept and no flag is set.
   template <typename Use>
   void runAlone(Use& use) {
     for (std::size_t index = 0; index < count_; ++index) {
-      next_.store(index + 1, std::memory_order_relaxed);
       Result result = work_(index);
       use(result);
     }

@@ -5,13 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "suggestions.h"
+#include "tagdeck/text.h"
 
 namespace tagdeck::cli {
 
@@ -93,108 +92,92 @@ constexpr std::array<bool, 256> kPlainJsonCharacters = [] {
 
 bool isPlainJson(char c) { return kPlainJsonCharacters[static_cast<unsigned char>(c)]; }
 
-// The length of the well-formed UTF-8 sequence text starts with; 0 when it starts with none.
-std::size_t utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
-  const auto continues = [&](std::size_t i, uint8_t low = 0x80, uint8_t high = 0xBF) {
-    return byte(i) >= low && byte(i) <= high;
-  };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continues(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    // No overlong forms, no surrogates.
-    const bool second = lead == 0xE0 ? continues(1, 0xA0) : lead == 0xED ? continues(1, 0x80, 0x9F) : continues(1);
-    return second && continues(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const bool second = lead == 0xF0 ? continues(1, 0x90) : lead == 0xF4 ? continues(1, 0x80, 0x8F) : continues(1);
-    return second && continues(2) && continues(3) ? 4 : 0;
-  }
-  return 0;
-}
-
-// The most characters a JSON string of this many bytes takes: six for each byte (an escape
-// such as \u001f or \udcff; a replacement character takes three), and the quotes.
-constexpr std::size_t longestJsonString(std::size_t bytes) { return 6 * bytes + 2; }
 constexpr std::size_t kLongestJsonNumber = 11;  // -2147483648
 
-// A property's key with its punctuation, made once, and the member it shows. Keys are kept
-// in room of one width and copied whole, which costs less than copying just their
-// characters; every property name is short enough for it.
+// A property's key with its punctuation, made once, and the member it shows.
 struct JsonField {
-  static constexpr std::size_t kWidth = 32;
-  std::array<char, kWidth> key{};
-  std::size_t keyLength = 0;
+  std::string key;
   PropertyMember member;
 };
 using JsonFields = std::vector<JsonField>;
 
-// Writes a record into room made beforehand for its longest form, so that no piece has to
-// check for room: records are most of what a report of many files costs.
+// Room made ahead of a record: more than 42 keys and values of a few words each take.
+constexpr std::size_t kRoomAhead = 2048;
+
+// Writes a record at the end of a text, into room made for it up front: records are most of
+// what a report of many files costs, so a piece costs one comparison and one copy. A piece
+// that finds too little room makes more; the room ahead only spares that.
 class RecordWriter {
  public:
-  RecordWriter(std::string& out, std::size_t longest) : out_(out) {
-    const std::size_t start = out_.size();
-    out_.resize(start + longest);
-    cursor_ = out_.data() + start;
-  }
+  explicit RecordWriter(std::string& out) : out_(out) { makeRoom(out.size(), kRoomAhead); }
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
-  ~RecordWriter() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
+  ~RecordWriter() { out_.resize(written()); }
 
-  void put(std::string_view text) { cursor_ = std::copy(text.begin(), text.end(), cursor_); }
-  // Needs room for the whole width, however short the key.
-  void put(const JsonField& field) {
-    std::memcpy(cursor_, field.key.data(), JsonField::kWidth);
-    cursor_ += field.keyLength;
+  // Inlined: a record is a hundred pieces or so, most of them a few bytes.
+  [[gnu::always_inline]] void put(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(limit_ - cursor_)) makeRoom(written(), text.size());
+    cursor_ = std::copy(text.begin(), text.end(), cursor_);
   }
-  void put(char c) { *cursor_++ = c; }
+  [[gnu::always_inline]] void put(char c) {
+    if (cursor_ == limit_) makeRoom(written(), 1);
+    *cursor_++ = c;
+  }
 
   void value(bool flag) { put(flag ? std::string_view("true") : std::string_view("false")); }
-  void value(int32_t number) { cursor_ = std::to_chars(cursor_, cursor_ + kLongestJsonNumber, number).ptr; }
-  // A JSON string as jsonLine writes it. ASCII text, the usual case, is escaped here
-  // without building a document; other text goes through the JSON library, which replaces
-  // what is not UTF-8.
+  void value(int32_t number) {
+    std::array<char, kLongestJsonNumber> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    put(std::string_view(digits.data(), end));
+  }
+  // A JSON string as jsonLine writes it. A text that is not UTF-8 (a read never gives one)
+  // goes through the JSON library instead, which writes replacement characters.
   void value(std::string_view text) {
-    if (text.empty()) return put(std::string_view("\"\""));  // as many properties are
-    const auto plainEnd = std::find_if_not(text.begin(), text.end(), isPlainJson);
-    if (std::any_of(plainEnd, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      put(jsonLine(OrderedJson(text)));
-      return;
-    }
+    const std::size_t start = written();
     put('"');
-    put(std::string_view(text.begin(), plainEnd));
-    for (auto c = plainEnd; c != text.end(); ++c) {
-      if (isPlainJson(*c)) put(*c);
-      else escape(*c);
-    }
-    put('"');
+    if (putWellFormed(text).empty()) return put('"');
+    cursor_ = out_.data() + start;
+    put(jsonLine(OrderedJson(text)));
   }
 
   // A path, whose bytes that are not UTF-8 become \udcXX.
   void path(std::string_view path) {
     put('"');
-    while (!path.empty()) {
-      const auto plainEnd = std::find_if_not(path.begin(), path.end(), isPlainJson);
-      put(std::string_view(path.begin(), plainEnd));
-      path.remove_prefix(static_cast<std::size_t>(plainEnd - path.begin()));
-      if (path.empty()) break;
-      const std::size_t length = utf8SequenceLength(path);
-      if (length == 0) {
-        put("\\udc");
-        hexByte(static_cast<uint8_t>(path.front()));
-      } else if (length > 1) {
-        put(path.substr(0, length));
-      } else {
-        escape(path.front());
-      }
-      path.remove_prefix(std::max<std::size_t>(length, 1));
+    for (path = putWellFormed(path); !path.empty(); path = putWellFormed(path.substr(1))) {
+      put("\\udc");
+      hexByte(static_cast<uint8_t>(path.front()));
     }
     put('"');
   }
 
  private:
+  std::size_t written() const { return static_cast<std::size_t>(cursor_ - out_.data()); }
+
+  // Room for size bytes at least after the first `used` of out_; the string's capacity grows
+  // by doubling.
+  void makeRoom(std::size_t used, std::size_t size) {
+    out_.resize(used + std::max(size, kRoomAhead));
+    cursor_ = out_.data() + used;
+    limit_ = out_.data() + out_.size();
+  }
+
+  // Writes text escaped up to the first byte that begins no well-formed UTF-8 sequence;
+  // the rest of the text from that byte on, empty when all was written.
+  std::string_view putWellFormed(std::string_view text) {
+    while (!text.empty()) {
+      const auto plainEnd = std::find_if_not(text.begin(), text.end(), isPlainJson);
+      put(std::string_view(text.begin(), plainEnd));
+      text.remove_prefix(static_cast<std::size_t>(plainEnd - text.begin()));
+      if (text.empty()) break;
+      const std::size_t length = utf8SequenceLength(text);
+      if (length == 0) break;
+      if (length == 1) escape(text.front());
+      else put(text.substr(0, length));
+      text.remove_prefix(length);
+    }
+    return text;
+  }
+
   void escape(char c) {
     switch (c) {
       case '"': put("\\\""); break;
@@ -217,19 +200,14 @@ class RecordWriter {
   }
 
   std::string& out_;
-  char* cursor_;
+  char* cursor_ = nullptr;  // where the next piece goes
+  char* limit_ = nullptr;   // the end of the room
 };
 
 JsonFields jsonFields(std::span<const PropertyEntry* const> properties) {
   JsonFields fields;
-  for (const PropertyEntry* property : properties) {
-    const std::string key = ",\"" + std::string(property->name) + "\":";
-    if (key.size() > JsonField::kWidth) throw std::logic_error("property name too long for a record key: " + key);
-    JsonField& field = fields.emplace_back();
-    std::copy(key.begin(), key.end(), field.key.begin());
-    field.keyLength = key.size();
-    field.member = propertyMember(*property);
-  }
+  for (const PropertyEntry* property : properties)
+    fields.push_back({",\"" + std::string(property->name) + "\":", propertyMember(*property)});
   return fields;
 }
 
@@ -243,11 +221,6 @@ const std::vector<const PropertyEntry*>& selected(const FieldList& fields) {
   static const std::vector<const PropertyEntry*> kAll = allProperties();
   return fields.empty() ? kAll : fields;
 }
-
-std::size_t longestJsonValue(bool) { return 5; }
-std::size_t longestJsonValue(int16_t) { return kLongestJsonNumber; }
-std::size_t longestJsonValue(int32_t) { return kLongestJsonNumber; }
-std::size_t longestJsonValue(const std::string& text) { return longestJsonString(text.size()); }
 
 }  // namespace
 
@@ -267,29 +240,43 @@ FieldList parseFields(std::string_view list, std::string& problem) {
   return fields;
 }
 
-void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields) {
+namespace {
+
+void appendRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields,
+                  std::optional<std::string_view> version) {
   static const JsonFields kAllFields = jsonFields(selected({}));
   const JsonFields chosenFields = fields.empty() ? JsonFields() : jsonFields(fields);
   const JsonFields& shown = fields.empty() ? kAllFields : chosenFields;
 
-  constexpr std::string_view kStart = "{\"file\":", kEnd = "}\n";
-  std::size_t longest = kStart.size() + longestJsonString(file.size()) + kEnd.size();
-  for (const JsonField& field : shown) {
-    longest += JsonField::kWidth + std::visit([&](auto held) { return longestJsonValue(control.*held); }, field.member);
-  }
-  RecordWriter writer(out, longest);
-  writer.put(kStart);
+  RecordWriter writer(out);
+  writer.put("{\"file\":");
   writer.path(file);
   for (const JsonField& field : shown) {
-    writer.put(field);
+    writer.put(field.key);
     std::visit([&](auto held) { writer.value(control.*held); }, field.member);
   }
-  writer.put(kEnd);
+  if (version) {
+    writer.put(",\"version\":");
+    writer.value(*version);
+  }
+  writer.put("}\n");
+}
+
+}  // namespace
+
+void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields) {
+  appendRecord(out, file, control, fields, std::nullopt);
 }
 
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields) {
   std::string line;
   appendFileRecord(line, file, control, fields);
+  return line;
+}
+
+std::string versionedRecordLine(const std::string& file, const RE3& control, std::string_view version) {
+  std::string line;
+  appendRecord(line, file, control, {}, version);
   return line;
 }
 

@@ -36,6 +36,8 @@ FieldList parseFields(std::string_view list, std::string& problem);
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields = {});
 // The same record added at the end of out.
 void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields = {});
+// The record of all 42 properties with a last key "version", as serve sends it.
+std::string versionedRecordLine(const std::string& file, const RE3& control, std::string_view version);
 
 // The `--csv` header: "file" and the 42 names.
 std::string csvHeader(const FieldList& fields = {});

@@ -1,15 +1,9 @@
 // `tagdeck scan`: MP3 and WAV files of folder trees on several threads, one record per file
 // in byte order of the paths.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -20,6 +14,7 @@
 #include <thread>
 
 #include "commands.h"
+#include "file_prefetch.h"
 #include "file_walk.h"
 #include "ordered_work.h"
 #include "outcome.h"
@@ -127,53 +122,23 @@ RunResult scanRun(std::span<const std::string> files, const Report& report, std:
   return run;
 }
 
-// On a cold cache every file waits for the disk for its inode and its data. Then the files
-// next in line are announced to the kernel by several threads ahead of the workers, so the
-// disk always has reads to serve; a warm cache never pays for it.
-constexpr std::size_t kFilesAhead = 512;
-constexpr unsigned kAnnouncers = 16;
-
-// Whether the start of a file is still on the disk rather than in the page cache.
-bool isCold(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  char byte = 0;
-  iovec buffer{&byte, 1};
-  const bool cold = ::preadv2(fd, &buffer, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
-  ::close(fd);
-  return cold;
-}
-
-// Asks the kernel to read the parts of a file that a read takes: its start and its end.
-void announce(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    ::posix_fadvise(fd, 0, 8192, POSIX_FADV_WILLNEED);
-    if (st.st_size > 128) ::posix_fadvise(fd, st.st_size - 128, 128, POSIX_FADV_WILLNEED);
-  }
-  ::close(fd);
-}
-
 // On a terminal the progress line is redrawn this often, not for every file.
 constexpr std::size_t kProgressStep = 64;
 
-// The files are read on several threads and printed in their order; on a cold cache,
-// announcers run ahead of the readers.
+// The files are read on several threads and printed in their order; on a cold cache, the
+// prefetch runs ahead of the readers.
 class Scanner {
  public:
   Scanner(const std::vector<std::string>& files, const Report& report, Outcome& outcome)
       : files_(files), report_(report), outcome_(outcome),
         work_((files.size() + kFilesPerRun - 1) / kFilesPerRun,
-              [this](std::size_t run) { return scanRun(runFiles(run), report_, buffers_.take()); }),
+              [this](std::size_t run) {
+                prefetch_.readersReached((run + 1) * kFilesPerRun);  // the run is the reader's own
+                return scanRun(runFiles(run), report_, buffers_.take());
+              }),
         progress_("scanned", files.size(), kProgressStep) {}
 
   void run(unsigned jobs) {
-    std::vector<std::jthread> announcers;
-    if (!files_.empty() && isCold(files_.front())) {
-      for (unsigned i = 0; i < kAnnouncers; ++i) announcers.emplace_back([this](std::stop_token stop) { announceAhead(stop); });
-    }
     std::size_t run = 0;
     std::size_t printed = 0;
     work_.run(jobs, [&](RunResult& result) {
@@ -190,18 +155,6 @@ class Scanner {
   std::span<const std::string> runFiles(std::size_t run) const {
     const std::size_t first = std::min(run * kFilesPerRun, files_.size());
     return std::span(files_).subspan(first, std::min(kFilesPerRun, files_.size() - first));
-  }
-
-  // The first file no reader has taken yet.
-  std::size_t nextUntakenFile() const { return work_.nextUntaken() * kFilesPerRun; }
-
-  void announceAhead(const std::stop_token& stop) {
-    for (std::size_t index = announced_++; index < files_.size() && !stop.stop_requested(); index = announced_++) {
-      while (index >= nextUntakenFile() + kFilesAhead && !stop.stop_requested()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (index >= nextUntakenFile()) announce(files_[index]);  // else a reader took it already
-    }
   }
 
   void print(const RunResult& result) {
@@ -230,7 +183,7 @@ class Scanner {
   BufferPool buffers_;
   OrderedWork<RunResult> work_;
   ProgressLine progress_;
-  std::atomic<std::size_t> announced_ = 0;
+  FilePrefetch prefetch_{files_};
   bool printedAny_ = false;
 };
 

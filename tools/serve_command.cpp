@@ -3,9 +3,11 @@
 #include <httplib.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <iomanip>
@@ -144,10 +146,7 @@ class MusicServer {
     const bool wav = kindOf(path) == FileKind::Wav;
     if (callError(path, [&] { wav ? control->ReadWAV(path) : control->ReadRE3(path); })) return std::nullopt;
     if (!wav && control->readFailure()) return std::nullopt;
-    std::string line = fileRecordLine(path, *control);
-    line.resize(line.size() - 2);  // "}\n"
-    line += ",\"version\":\"" + fileVersion(path) + "\"}\n";
-    return line;
+    return versionedRecordLine(path, *control, fileVersion(path));
   }
 
   std::vector<std::string> relativeFiles() const {
@@ -307,7 +306,13 @@ void openInBrowser(const std::string& address) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
   const char* arguments[] = {"xdg-open", address.c_str(), nullptr};
   pid_t child = 0;
-  posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ);
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) return;
+  // Reaped on a thread of its own: the server does not wait for the browser to start, and
+  // leaves no zombie behind.
+  std::thread([child] {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace

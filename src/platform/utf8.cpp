@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tagdeck/text.h"
+
 namespace tagdeck::platform {
 namespace {
 
@@ -54,3 +56,12 @@ void appendUtf8(std::string& out, char32_t codePoint) {
 }
 
 }  // namespace tagdeck::platform
+
+namespace tagdeck {
+
+std::size_t utf8SequenceLength(std::string_view text) {
+  std::size_t length = 0;
+  return !text.empty() && platform::decodeUtf8(text, length) ? length : 0;
+}
+
+}  // namespace tagdeck

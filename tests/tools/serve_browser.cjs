@@ -45,11 +45,16 @@ async function typeInto(page, selector, text) {
     page.on("pageerror", (error) => problems.push(error.message));
     page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
 
+    // The page is watched from outside: its rows, its status line, the network.
+    const started = Date.now();
     await page.goto(address);
-    await page.waitForSelector("body[data-loaded=true]", { timeout: 600000 });
+    await page.waitForSelector("#rows .row", { timeout: 600000 });
+    const firstRows = Date.now() - started;
+    await page.waitForFunction(() => /^\d+ files$/.test(document.getElementById("status").textContent), { timeout: 600000 });
+    const allRows = Date.now() - started;
+    await page.waitForNetworkIdle();
     const total = await page.$eval("#status", (s) => s.textContent);
-    console.log(`loaded: ${total}; first rows after ${await page.$eval("body", (b) => b.dataset.firstRowsMs)} ms, ` +
-                `all after ${await page.$eval("body", (b) => b.dataset.loadedMs)} ms`);
+    console.log(`loaded: ${total}; first rows after ${firstRows} ms, all after ${allRows} ms`);
     const drawn = (await rowTexts(page, 0)).length;
     assert.ok(drawn > 0 && drawn < 100, `only the rows in view are drawn (${drawn})`);
 

@@ -29,7 +29,7 @@ const tagV1Fields = [
 ];
 const copied = ["Title", "Artist", "Album", "Created", "Comment"];
 
-const state = { files: [], byPath: new Map(), view: [], sort: { key: "file", up: true }, filter: "", selected: new Set(), cursor: -1, anchor: -1 };
+const state = { files: [], byPath: new Map(), loaded: false, view: [], sort: { key: "file", up: true }, filter: "", selected: new Set(), cursor: -1, anchor: -1 };
 const $ = (id) => document.getElementById(id);
 const cellText = (column, record) => String(column.value ? column.value(record) : record[column.key] ?? "");
 const isWav = (path) => /\.wav$/i.test(path);
@@ -79,7 +79,7 @@ function refreshView() {
     button.setAttribute("aria-sort", button.dataset.key === state.sort.key ? (state.sort.up ? "ascending" : "descending") : "none");
   }
   $("spacer").style.height = `${state.view.length * rowHeight()}px`;
-  if (document.body.dataset.loaded) showCount();
+  if (state.loaded) showCount();
   drawRows();
 }
 
@@ -345,7 +345,6 @@ function showCount() {
 // --- loading ------------------------------------------------------------------------------
 
 async function load() {
-  const started = performance.now();
   const response = await fetch("/api/files", { headers });
   if (!response.ok) {
     $("status").textContent = `The server answered ${response.status}.`;
@@ -354,22 +353,19 @@ async function load() {
   const reader = response.body.getReader();
   const decoder = new TextDecoder();
   let pending = "";
-  let firstRows = 0;
   let lastRefresh = performance.now();
   for (;;) {
     const { done, value } = await reader.read();
     pending += decoder.decode(value || new Uint8Array(), { stream: !done });
     const lines = pending.split("\n");
     pending = done ? "" : lines.pop();
+    const first = !state.files.length;
     for (const line of lines.filter(Boolean)) {
       const record = JSON.parse(line);
       state.files.push(record);
       state.byPath.set(record.file, record);
     }
-    if (!firstRows && state.files.length) {
-      firstRows = performance.now() - started;
-      refreshView();
-    }
+    if (first && state.files.length) refreshView();  // the first rows at once
     $("status").textContent = `Reading the folder… ${state.files.length} files`;
     if (done) break;
     // Sorting the whole table for every piece that arrives would cost more than reading it.
@@ -378,13 +374,8 @@ async function load() {
       lastRefresh = performance.now();
     }
   }
+  state.loaded = true;
   refreshView();
-  const total = performance.now() - started;
-  showCount();
-  document.body.dataset.firstRowsMs = String(Math.round(firstRows));
-  document.body.dataset.loadedMs = String(Math.round(total));
-  document.body.dataset.loaded = "true";
-  showCount();
 }
 
 window.addEventListener("DOMContentLoaded", () => {
