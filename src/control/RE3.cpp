@@ -1,5 +1,6 @@
 #include "tagdeck/RE3.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <exception>
@@ -19,7 +20,8 @@
 #include "platform/file.h"
 #include "tagdeck/error.h"
 #include "tagdeck/host_hooks.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 
 namespace tagdeck {
 
@@ -183,11 +185,11 @@ void showTagV1(RE3& control, control::TagV1Record record) {
 
 // The busy pointer shows while the file is rewritten, and the host gets one pass of its
 // event loop before the work starts. The save reports its failures, it never raises.
-control::SaveResult saveShowingBusy(const std::string& path, const tagv2::TagEngine& engine,
+control::SaveResult saveShowingBusy(const std::string& path, std::span<const tagv2::FrameValue> values,
                                     const control::TagV1Fields& record, const SaveOptions& options) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  control::SaveResult result = control::saveFile(path, engine, record, options);
+  control::SaveResult result = control::saveFile(path, values, record, options);
   setMousePointer(MousePointer::Default);
   return result;
 }
@@ -276,11 +278,13 @@ void RE3::SaveRE3() {
   }
   const std::string& path = state_->fileName;
   state_->saveNotes = SaveNotes{};
-  tagv2::TagEngine engine;
-  for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, this->*entry.property);
+  std::array<tagv2::FrameValue, kSaveOrder.size()> values{};
+  std::transform(kSaveOrder.begin(), kSaveOrder.end(), values.begin(), [this](const FrameProperty& entry) {
+    return tagv2::FrameValue{entry.frame, this->*entry.property};
+  });
   const control::TagV1Fields record =
       control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
-  const control::SaveResult result = saveShowingBusy(path, engine, record, state_->saveOptions);
+  const control::SaveResult result = saveShowingBusy(path, values, record, state_->saveOptions);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
   state_->saveNotes.links = result.links;
   state_->saveNotes.changed = result.changed;
@@ -298,8 +302,7 @@ void RE3::RemoveRE3Tagv2() {
     sError.raise(kNoFileRead);
     return;
   }
-  tagv2::TagEngine engine;
-  if (const auto failure = engine.strip(state_->fileName, true)) {
+  if (const auto failure = control::stripTag(state_->fileName)) {
     raiseFailure("cannot replace " + state_->fileName + ": " + causeOf(*failure));
   }
 }

@@ -6,7 +6,7 @@
 #include "audio/wav_header.h"
 #include "control/tag_v1.h"
 #include "platform/file.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_reader.h"
 
 namespace tagdeck::control {
 namespace {
