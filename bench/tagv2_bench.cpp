@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "control/save_file.h"
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 #include "tagv2/tag_builder.h"
 #include "tagv2/tag_reader.h"
 
@@ -107,7 +107,7 @@ std::array<tagdeck::tagv2::FrameValue, 12> twelveValues(std::string_view text) {
 constexpr std::array<std::string_view, 2> kTexts = {"A value for the frame", "Another value for it"};
 
 tagdeck::control::SaveResult save(const std::string& path, std::string_view text) {
-  const tagdeck::control::TagV1Fields record = tagdeck::control::makeTagV1Fields(text, text, text, "2024", text, 17);
+  const tagdeck::tagv1::TagV1Fields record = tagdeck::tagv1::makeTagV1Fields(text, text, text, "2024", text, 17);
   return tagdeck::control::saveFile(path, twelveValues(text), record, {});
 }
 

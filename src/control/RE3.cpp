@@ -9,10 +9,10 @@
 
 #include "audio/mpeg_header.h"
 #include "audio/wav_header.h"
-#include "control/display_texts.h"
+#include "control/property_texts.h"
 #include "control/file_snapshot.h"
 #include "control/save_file.h"
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 #include "control/wav_record.h"
 #include "platform/ascii_text.h"
 #include "platform/code_page.h"
@@ -139,7 +139,7 @@ AudioPart audioPart(const control::FileSnapshot& snapshot, bool hasRecord) {
   const std::span<const uint8_t> start(snapshot.start);
   if (snapshot.audioStart == 0) return AudioPart{start, snapshot.length};
   const uint64_t begin = std::min<uint64_t>(snapshot.audioStart, start.size());
-  const uint64_t end = hasRecord ? snapshot.length - control::kTagV1Length : snapshot.length;
+  const uint64_t end = hasRecord ? snapshot.length - tagv1::kTagV1Length : snapshot.length;
   return AudioPart{start.subspan(static_cast<std::size_t>(begin)), end > snapshot.audioStart ? end - snapshot.audioStart : 0};
 }
 
@@ -174,7 +174,7 @@ void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
   for (const auto& entry : kReadOrder) control.*entry.property = std::move(values.texts[tagv2::frameIndex(entry.frame)]);
 }
 
-void showTagV1(RE3& control, control::TagV1Record record) {
+void showTagV1(RE3& control, tagv1::TagV1Record record) {
   control.TAGv1Title = platform::ansiToUtf8(std::move(record.title));
   control.TAGv1Artist = platform::ansiToUtf8(std::move(record.artist));
   control.TAGv1Album = platform::ansiToUtf8(std::move(record.album));
@@ -186,7 +186,7 @@ void showTagV1(RE3& control, control::TagV1Record record) {
 // The busy pointer shows while the file is rewritten, and the host gets one pass of its
 // event loop before the work starts. The save reports its failures, it never raises.
 control::SaveResult saveShowingBusy(const std::string& path, std::span<const tagv2::FrameValue> values,
-                                    const control::TagV1Fields& record, const SaveOptions& options) {
+                                    const tagv1::TagV1Fields& record, const SaveOptions& options) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
   control::SaveResult result = control::saveFile(path, values, record, options);
@@ -203,7 +203,7 @@ uint8_t genreByte(const RE3& control) {
 }
 
 // The texts a save writes through the code page, where a character it lacks becomes "?".
-std::vector<std::string> lossyProperties(const RE3& control, const control::TagV1Fields& record) {
+std::vector<std::string> lossyProperties(const RE3& control, const tagv1::TagV1Fields& record) {
   std::vector<std::string> lossy;
   if (platform::toCodePage(control.TAGv2Url).firstLoss != std::string::npos) lossy.emplace_back("TAGv2Url");
   constexpr std::array<const char*, 5> kRecordTexts = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
@@ -261,7 +261,7 @@ void RE3::ReadRE3(const std::string& FileName) {
   TAGv2Exists = false;
   TAGv1Exists = false;
   if (snapshot) {
-    std::optional<control::TagV1Record> record = control::parseTagV1(snapshot->end);
+    std::optional<tagv1::TagV1Record> record = tagv1::parseTagV1(snapshot->end);
     showMpegFacts(*this, audioPart(*snapshot, record.has_value()));
     skippingFailure([&] { showTagV2(*this, *snapshot); });
     TAGv1Exists = record.has_value();
@@ -282,8 +282,8 @@ void RE3::SaveRE3() {
   std::transform(kSaveOrder.begin(), kSaveOrder.end(), values.begin(), [this](const FrameProperty& entry) {
     return tagv2::FrameValue{entry.frame, this->*entry.property};
   });
-  const control::TagV1Fields record =
-      control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
+  const tagv1::TagV1Fields record =
+      tagv1::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
   const control::SaveResult result = saveShowingBusy(path, values, record, state_->saveOptions);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
   state_->saveNotes.links = result.links;

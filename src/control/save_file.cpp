@@ -69,26 +69,26 @@ platform::Bytes bytesToBe(platform::RewriteSource& source, const NewStart& start
 std::optional<platform::NewContent> newContent(platform::RewriteSource& source, const NewStart& start,
                                                const platform::Bytes& record, SaveResult& result) {
   const uint64_t joined = platform::joinedLength(source, start.tag.length(), start.replaces);
-  if (joined < kTagV1Length) {
+  if (joined < tagv1::kTagV1Length) {
     // No record fits a file this short; the tag alone is still worth writing.
     result.recordFailure = RuntimeError(errInvalidCall, "newContent");
     if (start.failure) return std::nullopt;
     return platform::NewContent{start.tag.pieces, start.replaces, joined, {}};
   }
-  const bool overRecord = beginsWithRecordMarker(bytesToBe(source, start, joined - kTagV1Length, kTagV1MarkerLength));
-  return platform::NewContent{start.tag.pieces, start.replaces, overRecord ? joined - kTagV1Length : joined, record};
+  const bool overRecord = tagv1::beginsWithRecordMarker(bytesToBe(source, start, joined - tagv1::kTagV1Length, tagv1::kTagV1MarkerLength));
+  return platform::NewContent{start.tag.pieces, start.replaces, overRecord ? joined - tagv1::kTagV1Length : joined, record};
 }
 
 }  // namespace
 
-SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const TagV1Fields& record,
+SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
                     const SaveOptions& options) {
   SaveResult result;
   result.replaceFailure = platform::failureOf([&] {
     platform::RewriteSource source = platform::openForRewrite(path, true);
     const NewStart start = newStart(source, values, options.replaceUnreadableTag);
     result.tagFailure = start.failure;
-    const platform::Bytes recordToWrite = recordBytes(record);
+    const platform::Bytes recordToWrite = tagv1::recordBytes(record);
     const std::optional<platform::NewContent> content = newContent(source, start, recordToWrite, result);
     result.changed = content && !platform::holdsAlready(source, *content);
     if (result.changed && !options.dryRun) platform::replaceContent(source, *content, options.keepModificationTime);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 #include "tagdeck/error.h"
 #include "tagdeck/save.h"
 #include "tagv2/tag_builder.h"
@@ -28,7 +28,7 @@ struct SaveResult {
 // end), in one step: the new file is written whole beside the old one, flushed, and renamed
 // over it. A file that holds those bytes already, and any file in a dry run, is left alone.
 // A read-only file is written too. Never raises.
-SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const TagV1Fields& record,
+SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
                     const SaveOptions& options);
 
 // Replaces the file by itself without the RE3v2 tag it begins with (of any version), in one

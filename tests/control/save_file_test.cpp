@@ -35,7 +35,7 @@ Bytes oldRecord(const std::string& marker) { return concat({bytesOf(marker), Byt
 
 class SaveFile : public ::testing::Test {
  protected:
-  Bytes newRecord() const { return recordBytes(fields); }
+  Bytes newRecord() const { return tagv1::recordBytes(fields); }
   // What a save makes of a file that holds no tag: the new tag, the file, the record.
   Bytes savedFrom(const Bytes& audioWithoutRecord) const {
     return concat({newTag(), audioWithoutRecord, newRecord()});
@@ -51,7 +51,7 @@ class SaveFile : public ::testing::Test {
   TempDir dir;
   std::string path = dir.file("song.mp3");
   std::vector<tagv2::FrameValue> values{{FrameId::Title, "New"}};
-  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
+  tagv1::TagV1Fields fields = tagv1::makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
 };
 
 TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
@@ -123,7 +123,7 @@ TEST_F(SaveFile, ChangesOnlyWhatDiffersAndOnlyWhenAskedTo) {
   EXPECT_EQ(unchanged.st_ino, saved.st_ino);
   EXPECT_EQ(unchanged.st_mtim.tv_nsec, 5);
 
-  fields = makeTagV1Fields("Other title", "", "", "", "", 17);
+  fields = tagv1::makeTagV1Fields("Other title", "", "", "", "", 17);
   EXPECT_TRUE(saveFile(path, values, fields, {}).changed);
 }
 
@@ -321,7 +321,7 @@ TEST_F(SaveFile, LargeSparseFilesStaySparseAndGetTheirRecordAtTheEnd) {
   std::filesystem::resize_file(path, length);
   const SaveResult result = saveFile(path, values, fields, {});
   ASSERT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure);
-  EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + kTagV1Length);
+  EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + tagv1::kTagV1Length);
   EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
   struct stat status {};
   ::stat(path.c_str(), &status);
