@@ -6,7 +6,9 @@
 #include "tagv2/size_codec.h"
 
 namespace tagdeck::tagv2 {
+namespace {
 
+// The first ten bytes of a file; error 9 when fewer are given.
 TagHeader parseTagHeader(std::span<const uint8_t> bytes) {
   if (bytes.size() < kTagHeaderLength) raise(errSubscriptOutOfRange, "parseTagHeader");
   TagHeader header;
@@ -17,6 +19,8 @@ TagHeader parseTagHeader(std::span<const uint8_t> bytes) {
   copyBytes(bytes.subspan(6, 4), header.size);
   return header;
 }
+
+}  // namespace
 
 TagHeader tagHeaderOf(std::span<const uint8_t> fileStart) {
   std::array<uint8_t, kTagHeaderLength> header{};

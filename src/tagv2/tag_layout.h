@@ -40,8 +40,6 @@ struct FrameHeader {
   std::array<uint8_t, 2> flags{};
 };
 
-// The first ten bytes of a file; error 9 when fewer are given.
-TagHeader parseTagHeader(std::span<const uint8_t> bytes);
 // The header of a file whose first bytes these are; bytes a short file lacks read as zero.
 TagHeader tagHeaderOf(std::span<const uint8_t> fileStart);
 // The body bytes of a tag that a file start holds, at most as many as declared.
