@@ -99,7 +99,7 @@ void makeFile(const std::string& path, uint64_t size, bool sparse) {
 // The twelve values of a save, all of this text.
 std::array<tagdeck::tagv2::FrameValue, 12> twelveValues(std::string_view text) {
   std::array<tagdeck::tagv2::FrameValue, 12> values{};
-  for (int32_t id = 1; id <= 12; ++id) values[static_cast<std::size_t>(id - 1)] = {static_cast<tagdeck::tagv2::FrameId>(id), text};
+  for (int32_t id = 1; id <= 12; ++id) values[static_cast<std::size_t>(id - 1)] = {static_cast<tagdeck::tagv2::FrameId>(id), std::string(text)};
   return values;
 }
 

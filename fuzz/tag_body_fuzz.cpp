@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<tagdeck::tagv2::FrameValue> values;
   for (int32_t id = 1; id <= 12; ++id) {
     if ((mask >> (id - 1) & 1) == 0) continue;
-    values.push_back({static_cast<FrameId>(id), kValues[data[1 + id] % kValues.size()]});
+    values.push_back({static_cast<FrameId>(id), std::string(kValues[data[1 + id] % kValues.size()])});
   }
   const int32_t declared = static_cast<int32_t>((uint32_t{data[14]} << 16 | uint32_t{data[15]} << 8 | data[16]) & 0xFFFFF);
   Bytes oldTag = tagdeck::tagv2::tagHeaderBytes(declared);

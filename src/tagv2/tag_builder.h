@@ -2,17 +2,18 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
+#include <string>
 
 #include "tagv2/frame_ids.h"
 #include "tagv2/tag_writer.h"
 
 namespace tagdeck::tagv2 {
 
-// One value of a new tag: the frame it goes in and its UTF-8 text.
+// One value of a new tag: the frame it goes in and its UTF-8 text, a copy of its own (a
+// host may change the control's texts while a save waits on its event loop).
 struct FrameValue {
   FrameId id;
-  std::string_view text;
+  std::string text;
 };
 
 // A new tag built to take the place of an old one. Its pieces view the old tag's bytes,
