@@ -1,8 +1,9 @@
-// The tag engine on large files: reading a tag, rewriting a file with a new tag, and (as a
-// separate mode, one write per process) the peak memory of a rewrite.
+// The RE3v2 tag on large files: reading a tag's values, building a new tag over it, saving a
+// file with a new tag, and (as a separate mode, one save per process) the peak memory of a
+// save.
 //
 //   tagv2_bench                        Google Benchmark runs
-//   tagv2_bench --peak-memory SIZE_MB  one tag write on a sparse file; prints the max RSS
+//   tagv2_bench --peak-memory SIZE_MB  one save of a sparse file; prints the max RSS
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,10 +15,15 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tagv2/tag_engine.h"
+#include "control/save_file.h"
+#include "tagv1/tag_v1.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 
 namespace {
 
@@ -90,13 +96,22 @@ void makeFile(const std::string& path, uint64_t size, bool sparse) {
   if (sparse && ::truncate(path.c_str(), static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot size " + path);
 }
 
-using tagdeck::tagv2::TagEngine;
-
-void fillTwelveValues(TagEngine& engine) {
-  for (int32_t id = 1; id <= 12; ++id) engine.setValue(static_cast<tagdeck::tagv2::FrameId>(id), "A value for the frame");
+// The twelve values of a save, all of this text.
+std::array<tagdeck::tagv2::FrameValue, 12> twelveValues(std::string_view text) {
+  std::array<tagdeck::tagv2::FrameValue, 12> values{};
+  for (int32_t id = 1; id <= 12; ++id) values[static_cast<std::size_t>(id - 1)] = {static_cast<tagdeck::tagv2::FrameId>(id), std::string(text)};
+  return values;
 }
 
-// What a read hands the engine: the file's first bytes, the whole tag.
+// A save writes only a file that changes: each one sets the values the last one did not.
+constexpr std::array<std::string_view, 2> kTexts = {"A value for the frame", "Another value for it"};
+
+tagdeck::control::SaveResult save(const std::string& path, std::string_view text) {
+  const tagdeck::tagv1::TagV1Fields record = tagdeck::tagv1::makeTagV1Fields(text, text, text, "2024", text, 17);
+  return tagdeck::control::saveFile(path, twelveValues(text), record, {});
+}
+
+// What a read hands the tag floor: the file's first bytes, the whole tag.
 Bytes fileStart(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   Bytes start(typicalTag().size());
@@ -112,30 +127,39 @@ void BM_ReadTag(benchmark::State& state) {
   const auto tagBytes = static_cast<int64_t>(typicalTag().size());
   const Bytes start = fileStart(path);
   for (auto _ : state) {
-    TagEngine engine;
-    engine.read(start);
-    benchmark::DoNotOptimize(engine.frames().count());
-    if (engine.frames().count() != 12) state.SkipWithError("the tag did not read back");
+    const tagdeck::tagv2::TagValues values = tagdeck::tagv2::readTagValues(start);
+    benchmark::DoNotOptimize(values.texts.data());
+    if (values.texts.back().empty()) state.SkipWithError("the tag did not read back");
   }
   // Reading takes the tag only, not the audio after it.
   state.SetBytesProcessed(state.iterations() * tagBytes);
 }
 BENCHMARK(BM_ReadTag)->Unit(benchmark::kMicrosecond);
 
-void BM_WriteTag(benchmark::State& state) {
+// The new tag over the old one, in memory: what a save does before it writes.
+void BM_BuildTag(benchmark::State& state) {
+  const Bytes oldTag = typicalTag();
+  const auto values = twelveValues(kTexts[0]);
+  for (auto _ : state) {
+    const tagdeck::tagv2::BuiltTag built = tagdeck::tagv2::buildTag(oldTag, values, false);
+    benchmark::DoNotOptimize(built.tag.length());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(oldTag.size()));
+}
+BENCHMARK(BM_BuildTag)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveTag(benchmark::State& state) {
   BenchFolder folder;
   const std::string path = folder.file("song.mp3");
   const uint64_t size = 100 * kMegabyte;
   makeFile(path, size, false);
-  TagEngine engine;
-  engine.read(fileStart(path));
-  fillTwelveValues(engine);
+  std::size_t saves = 0;
   for (auto _ : state) {
-    if (engine.write(path, false)) state.SkipWithError("the write failed");
+    if (save(path, kTexts[saves++ % kTexts.size()]).replaceFailure) state.SkipWithError("the save failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_WriteTag)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveTag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long maxResidentKilobytes() {
   rusage usage{};
@@ -147,11 +171,8 @@ int peakMemory(uint64_t megabytes) {
   BenchFolder folder;
   const std::string path = folder.file("song.mp3");
   makeFile(path, megabytes * kMegabyte, true);
-  TagEngine engine;
-  engine.read(fileStart(path));
-  fillTwelveValues(engine);
   const long before = maxResidentKilobytes();
-  const bool failed = engine.write(path, false).has_value();
+  const bool failed = save(path, kTexts[0]).replaceFailure.has_value();
   const long after = maxResidentKilobytes();
   std::printf("file_mb=%llu failed=%d max_rss_before_kb=%ld max_rss_after_kb=%ld\n",
               static_cast<unsigned long long>(megabytes), failed ? 1 : 0, before, after);

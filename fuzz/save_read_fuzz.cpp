@@ -13,7 +13,7 @@
 #include "fuzz_file.h"
 #include "platform/bytes.h"
 #include "tagdeck/RE3.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_reader.h"
 #include "tagv2/tag_walk.h"
 
 namespace {

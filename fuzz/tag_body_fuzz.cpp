@@ -1,90 +1,65 @@
-// Feeds arbitrary bytes to the tag engine as a tag body, and checks that the report's reader
-// shows the same values and that writing the frames it read back gives a tag that reads the
-// same.
-#include <algorithm>
+// Builds a new tag of a few values over arbitrary bytes taken as an old tag body, then reads
+// the new tag: every value must read back as a frame of its own would show it.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "frames/url_frame.h"
-#include "platform/utf16.h"
 #include "tagdeck/error.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/frame_factory.h"
+#include "tagv2/frame_text.h"
+#include "tagv2/tag_builder.h"
 #include "tagv2/tag_layout.h"
-#include "tagv2/tag_walk.h"
-#include "tagv2/tag_writer.h"
+#include "tagv2/tag_reader.h"
 
 namespace {
 
 using tagdeck::platform::Bytes;
+using tagdeck::tagv2::FrameId;
 
-// A URL frame without a description terminator (0x00, or 00 00 on an even offset in
-// UTF-16) takes its bytes as both description and URL, so writing it doubles them: the one
-// frame whose body does not survive a rewrite.
-bool keepsItsBody(const tagdeck::frames::Frame& frame) {
-  const auto* url = dynamic_cast<const tagdeck::frames::UrlFrame*>(&frame);
-  if (url == nullptr) return true;
-  const std::string& description = url->description();
-  if (frame.encoding() == tagdeck::frames::Frame::kUtf16Encoding) {
-    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(description.data()), description.size());
-    return tagdeck::platform::utf16StringLength(bytes) == description.size();
-  }
-  return !description.empty() && description.back() == '\0';
-}
+// Values a user types: empty, plain, padded, in the code page, beyond it, with a NUL. All
+// are short, so the sizes of their frames read the same in 7-bit groups and as plain numbers.
+constexpr std::array<std::string_view, 6> kValues = {"", "Title", "  spaced out  ", "Caf\xC3\xA9", "\xE2\x98\x85 star",
+                                                     std::string_view("a\0b", 3)};
 
-// Frame sizes of 128 and more read two ways; the walk settles it by what follows a frame,
-// and only a proper frame code (A-Z, 0-9) there is sure to settle it for the written size.
-bool hasProperCode(std::span<const uint8_t> frame) {
-  return frame.size() >= 4 && std::all_of(frame.begin(), frame.begin() + 4,
-                     [](uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); });
+// What a read shows of a value: the text of a new frame set to it.
+std::string shownText(FrameId id, std::string_view value) {
+  const tagdeck::frames::FramePtr frame = tagdeck::tagv2::newFrame(tagdeck::tagv2::frameKindOf(id));
+  tagdeck::tagv2::setFrameText(*frame, value);
+  return tagdeck::tagv2::frameText(*frame);
 }
 
 }  // namespace
 
+// The input: two bytes choosing the frames that get a value (bit 15: drop what the old tag
+// cannot read), a byte per value choosing its text, three bytes of declared body size, then
+// the old body.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
-  // The first four bytes are the declared size, so declared sizes past the stored bytes are tried too.
-  const int32_t declared = static_cast<int32_t>((uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2]) & 0xFFFFF);
-  std::span<const uint8_t> body(data + 4, size - 4);
-
-  Bytes fileStart = tagdeck::tagv2::tagHeaderBytes(declared);
-  fileStart.insert(fileStart.end(), body.begin(), body.end());
-  tagdeck::tagv2::TagEngine engine;
-  engine.read(fileStart);
-  // The report's reader keeps no frames but must show what the engine's model shows.
-  const tagdeck::tagv2::TagValues reported = tagdeck::tagv2::readTagValues(fileStart);
-  if (reported.hasTag != engine.hasTag() || reported.texts != engine.values()) std::abort();
-
-  const auto held = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(declared)));
-  bool allProper = true;
-  tagdeck::tagv2::walkFrames(held, static_cast<int32_t>(held.size()), [&](const tagdeck::tagv2::WalkedFrame& walked) {
-    allProper = allProper && hasProperCode(walked.stored);
-    return true;
-  });
-  if (!allProper) return 0;
-  Bytes tag;
-  try {
-    const tagdeck::tagv2::TagContents contents = tagdeck::tagv2::readTagBody(held, static_cast<int32_t>(held.size()));
-    std::vector<Bytes> written;
-    for (const auto& frame : engine.frames()) written.push_back(tagdeck::tagv2::frameBytes(*frame));
-    std::vector<std::span<const uint8_t>> parts(written.begin(), written.end());
-    for (const tagdeck::tagv2::StoredFrame& stored : contents.stored) {
-      if (!stored.model) parts.push_back(stored.bytes);
-    }
-    tag = tagdeck::tagv2::layOutTag(std::move(parts), std::move(written)).joined();
-  } catch (const tagdeck::RuntimeError&) {
-    return 0;  // a body too long for its frame class
+  constexpr std::size_t kChoices = 2 + 12 + 3;
+  if (size < kChoices) return 0;
+  const auto mask = static_cast<uint16_t>(data[0] << 8 | data[1]);
+  std::vector<tagdeck::tagv2::FrameValue> values;
+  for (int32_t id = 1; id <= 12; ++id) {
+    if ((mask >> (id - 1) & 1) == 0) continue;
+    values.push_back({static_cast<FrameId>(id), std::string(kValues[data[1 + id] % kValues.size()])});
   }
+  const int32_t declared = static_cast<int32_t>((uint32_t{data[14]} << 16 | uint32_t{data[15]} << 8 | data[16]) & 0xFFFFF);
+  Bytes oldTag = tagdeck::tagv2::tagHeaderBytes(declared);
+  oldTag.insert(oldTag.end(), data + kChoices, data + size);
 
-  tagdeck::tagv2::TagEngine reread;
-  reread.read(tag);
-  if (reread.frames().count() != engine.frames().count()) std::abort();
-  auto again = reread.frames().begin();
-  for (const auto& frame : engine.frames()) {
-    if ((*again)->code() != frame->code()) std::abort();
-    if (keepsItsBody(*frame) && (*again)->serialize() != frame->serialize()) std::abort();
-    ++again;
+  Bytes built;
+  try {
+    built = tagdeck::tagv2::buildTag(oldTag, values, (mask & 0x8000) != 0).tag.joined();
+  } catch (const tagdeck::RuntimeError&) {
+    return 0;  // an old tag that cannot be read to its end, and it must not be dropped
+  }
+  const tagdeck::tagv2::TagValues read = tagdeck::tagv2::readTagValues(built);
+  if (!read.hasTag) std::abort();
+  for (const tagdeck::tagv2::FrameValue& value : values) {
+    if (read.texts[tagdeck::tagv2::frameIndex(value.id)] != shownText(value.id, value.text)) std::abort();
   }
   return 0;
 }

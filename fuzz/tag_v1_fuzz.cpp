@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <span>
 
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  (void)tagdeck::control::parseTagV1(std::span<const uint8_t>(data, size));
+  (void)tagdeck::tagv1::parseTagV1(std::span<const uint8_t>(data, size));
   return 0;
 }

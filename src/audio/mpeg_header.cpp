@@ -37,6 +37,11 @@ constexpr std::array<int32_t, 16> kMpeg2Bitrates = {0,  8,  16, 24,  32,  40,  4
 // MPEG 2.0 rates by sampling-frequency index; MPEG 1.0 doubles them.
 constexpr std::array<int32_t, 4> kBaseFrequencies = {22050, 24000, 16000, 16000};
 
+bool byteInRange(uint8_t value, uint8_t low, uint8_t high) { return low <= value && value <= high; }
+
+// 1 for every third second, whose second counts one frame more; else 0.
+int32_t isThirdSecond(int32_t second) { return second % 3 == 0 ? 1 : 0; }
+
 bool isMpeg2SecondByte(uint8_t value) { return byteInRange(value, 242, 247); }
 
 bool isAcceptedSecondByte(uint8_t value) { return isMpeg2SecondByte(value) || byteInRange(value, 250, 255); }
@@ -87,10 +92,6 @@ int32_t xingSeconds(int32_t frameCount) {
 }
 
 }  // namespace
-
-bool byteInRange(uint8_t value, uint8_t low, uint8_t high) { return low <= value && value <= high; }
-
-int32_t isThirdSecond(int32_t second) { return second % 3 == 0 ? 1 : 0; }
 
 std::optional<MpegHeader> findMpegHeader(std::span<const uint8_t> fileStart) {
   const platform::ByteReader bytes = searchWindow(fileStart);

@@ -48,8 +48,4 @@ PlayLength playLength(const MpegHeader& header, std::span<const uint8_t> fileSta
 // The Xing estimate of length and average bit rate from a frame count.
 PlayLength estimateXingLength(uint64_t fileLength, int32_t frameCount);
 
-bool byteInRange(uint8_t value, uint8_t low, uint8_t high);
-// 1 for every third second, whose second counts one frame more; else 0.
-int32_t isThirdSecond(int32_t second);
-
 }  // namespace tagdeck::audio

@@ -1,5 +1,6 @@
 #include "tagdeck/RE3.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <exception>
@@ -8,10 +9,10 @@
 
 #include "audio/mpeg_header.h"
 #include "audio/wav_header.h"
-#include "control/display_texts.h"
+#include "control/property_texts.h"
 #include "control/file_snapshot.h"
 #include "control/save_file.h"
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 #include "control/wav_record.h"
 #include "platform/ascii_text.h"
 #include "platform/code_page.h"
@@ -19,7 +20,8 @@
 #include "platform/file.h"
 #include "tagdeck/error.h"
 #include "tagdeck/host_hooks.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 
 namespace tagdeck {
 
@@ -137,7 +139,7 @@ AudioPart audioPart(const control::FileSnapshot& snapshot, bool hasRecord) {
   const std::span<const uint8_t> start(snapshot.start);
   if (snapshot.audioStart == 0) return AudioPart{start, snapshot.length};
   const uint64_t begin = std::min<uint64_t>(snapshot.audioStart, start.size());
-  const uint64_t end = hasRecord ? snapshot.length - control::kTagV1Length : snapshot.length;
+  const uint64_t end = hasRecord ? snapshot.length - tagv1::kTagV1Length : snapshot.length;
   return AudioPart{start.subspan(static_cast<std::size_t>(begin)), end > snapshot.audioStart ? end - snapshot.audioStart : 0};
 }
 
@@ -172,7 +174,7 @@ void showTagV2(RE3& control, const control::FileSnapshot& snapshot) {
   for (const auto& entry : kReadOrder) control.*entry.property = std::move(values.texts[tagv2::frameIndex(entry.frame)]);
 }
 
-void showTagV1(RE3& control, control::TagV1Record record) {
+void showTagV1(RE3& control, tagv1::TagV1Record record) {
   control.TAGv1Title = platform::ansiToUtf8(std::move(record.title));
   control.TAGv1Artist = platform::ansiToUtf8(std::move(record.artist));
   control.TAGv1Album = platform::ansiToUtf8(std::move(record.album));
@@ -183,11 +185,11 @@ void showTagV1(RE3& control, control::TagV1Record record) {
 
 // The busy pointer shows while the file is rewritten, and the host gets one pass of its
 // event loop before the work starts. The save reports its failures, it never raises.
-control::SaveResult saveShowingBusy(const std::string& path, const tagv2::TagEngine& engine,
-                                    const control::TagV1Fields& record, const SaveOptions& options) {
+control::SaveResult saveShowingBusy(const std::string& path, std::span<const tagv2::FrameValue> values,
+                                    const tagv1::TagV1Fields& record, const SaveOptions& options) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  control::SaveResult result = control::saveFile(path, engine, record, options);
+  control::SaveResult result = control::saveFile(path, values, record, options);
   setMousePointer(MousePointer::Default);
   return result;
 }
@@ -201,7 +203,7 @@ uint8_t genreByte(const RE3& control) {
 }
 
 // The texts a save writes through the code page, where a character it lacks becomes "?".
-std::vector<std::string> lossyProperties(const RE3& control, const control::TagV1Fields& record) {
+std::vector<std::string> lossyProperties(const RE3& control, const tagv1::TagV1Fields& record) {
   std::vector<std::string> lossy;
   if (platform::toCodePage(control.TAGv2Url).firstLoss != std::string::npos) lossy.emplace_back("TAGv2Url");
   constexpr std::array<const char*, 5> kRecordTexts = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
@@ -259,7 +261,7 @@ void RE3::ReadRE3(const std::string& FileName) {
   TAGv2Exists = false;
   TAGv1Exists = false;
   if (snapshot) {
-    std::optional<control::TagV1Record> record = control::parseTagV1(snapshot->end);
+    std::optional<tagv1::TagV1Record> record = tagv1::parseTagV1(snapshot->end);
     showMpegFacts(*this, audioPart(*snapshot, record.has_value()));
     skippingFailure([&] { showTagV2(*this, *snapshot); });
     TAGv1Exists = record.has_value();
@@ -276,11 +278,13 @@ void RE3::SaveRE3() {
   }
   const std::string& path = state_->fileName;
   state_->saveNotes = SaveNotes{};
-  tagv2::TagEngine engine;
-  for (const auto& entry : kSaveOrder) engine.setValue(entry.frame, this->*entry.property);
-  const control::TagV1Fields record =
-      control::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
-  const control::SaveResult result = saveShowingBusy(path, engine, record, state_->saveOptions);
+  std::array<tagv2::FrameValue, kSaveOrder.size()> values{};
+  std::transform(kSaveOrder.begin(), kSaveOrder.end(), values.begin(), [this](const FrameProperty& entry) {
+    return tagv2::FrameValue{entry.frame, this->*entry.property};
+  });
+  const tagv1::TagV1Fields record =
+      tagv1::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
+  const control::SaveResult result = saveShowingBusy(path, values, record, state_->saveOptions);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
   state_->saveNotes.links = result.links;
   state_->saveNotes.changed = result.changed;
@@ -298,8 +302,7 @@ void RE3::RemoveRE3Tagv2() {
     sError.raise(kNoFileRead);
     return;
   }
-  tagv2::TagEngine engine;
-  if (const auto failure = engine.strip(state_->fileName, true)) {
+  if (const auto failure = control::stripTag(state_->fileName)) {
     raiseFailure("cannot replace " + state_->fileName + ": " + causeOf(*failure));
   }
 }

@@ -4,9 +4,9 @@
 
 #include "audio/mpeg_header.h"
 #include "audio/wav_header.h"
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 #include "platform/file.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_reader.h"
 
 namespace tagdeck::control {
 namespace {
@@ -41,12 +41,12 @@ bool settlesTheSearch(std::span<const uint8_t> window) {
 
 // The last record-sized bytes; taken from the start when that already reached the end.
 platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
-  if (snapshot.length < kTagV1Length) return {};
+  if (snapshot.length < tagv1::kTagV1Length) return {};
   if (snapshot.start.size() == snapshot.length) {
-    return platform::Bytes(snapshot.start.end() - kTagV1Length, snapshot.start.end());
+    return platform::Bytes(snapshot.start.end() - tagv1::kTagV1Length, snapshot.start.end());
   }
-  platform::Bytes last(kTagV1Length);
-  return file.readAt(snapshot.length - kTagV1Length, last) == kTagV1Length ? last : platform::Bytes();
+  platform::Bytes last(tagv1::kTagV1Length);
+  return file.readAt(snapshot.length - tagv1::kTagV1Length, last) == tagv1::kTagV1Length ? last : platform::Bytes();
 }
 
 }  // namespace

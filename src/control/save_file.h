@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
-#include "control/tag_v1.h"
-#include "tagdeck/RE3.h"
+#include "tagv1/tag_v1.h"
 #include "tagdeck/error.h"
-#include "tagv2/tag_engine.h"
+#include "tagdeck/save.h"
+#include "tagv2/tag_builder.h"
 
 namespace tagdeck::control {
 
@@ -22,11 +23,17 @@ struct SaveResult {
   bool changed = false;  // replaced (dry run: would be); false when it held those bytes already
 };
 
-// Replaces the file by one that begins with the engine's tag and ends with the record (over
-// the record that is there, or after the end), in one step: the new file is written whole
-// beside the old one, flushed, and renamed over it. A file that holds those bytes already,
-// and any file in a dry run, is left alone. Never raises.
-SaveResult saveFile(const std::string& path, const tagv2::TagEngine& engine, const TagV1Fields& record,
+// Replaces the file by one that begins with a tag of these values (built over its old tag,
+// tagv2::buildTag) and ends with the record (over the record that is there, or after the
+// end), in one step: the new file is written whole beside the old one, flushed, and renamed
+// over it. A file that holds those bytes already, and any file in a dry run, is left alone.
+// A read-only file is written too. Never raises.
+SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
                     const SaveOptions& options);
+
+// Replaces the file by itself without the RE3v2 tag it begins with (of any version), in one
+// step as saveFile does; a file without such a tag is left alone. A read-only file is
+// written too. Never raises: returns what went wrong, if anything.
+std::optional<RuntimeError> stripTag(const std::string& path);
 
 }  // namespace tagdeck::control

@@ -16,8 +16,4 @@ constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 }  // namespace tagdeck::platform

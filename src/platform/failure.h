@@ -1,6 +1,6 @@
 #pragma once
 
-#include <exception>
+#include <new>
 #include <optional>
 
 #include "tagdeck/error.h"
@@ -8,7 +8,8 @@
 namespace tagdeck::platform {
 
 // Runs work that reports its failure as a result rather than raising it: the error it
-// raised, or none when it completed.
+// raised, or none when it completed. Lack of memory is error 7; any other exception is a
+// fault of the program, not of the file, and goes on to the caller.
 template <typename Work>
 std::optional<RuntimeError> failureOf(Work&& work) {
   try {
@@ -16,8 +17,7 @@ std::optional<RuntimeError> failureOf(Work&& work) {
     return std::nullopt;
   } catch (const RuntimeError& error) {
     return error;
-  } catch (const std::exception&) {
-    // The standard library fails here only for lack of memory (bad_alloc, length_error).
+  } catch (const std::bad_alloc&) {
     return RuntimeError(errOutOfMemory);
   }
 }

@@ -35,7 +35,6 @@ class File {
   // Whether the path (a link not followed) names this very file.
   bool isAt(const std::string& path) const;
   void close();
-  bool isOpen() const noexcept { return fd_ >= 0; }
 
  private:
   int fd_ = -1;

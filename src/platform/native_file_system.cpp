@@ -35,7 +35,7 @@ auto retryOnInterrupt(Call call) {
 
 // A NUL would end the path early, and the call would reach another file than the one named.
 const char* systemPath(const std::string& path) {
-  if (path.find('\0') != std::string::npos) throw RuntimeError(errInvalidCall, "path");
+  if (path.find('\0') != std::string::npos) throw RuntimeError(errInvalidCall, "systemPath");
   return path.c_str();
 }
 
@@ -72,9 +72,9 @@ std::vector<char> attributeNames(int fd) {
 
 void reachLength(int fd, uint64_t length) {
   struct stat target {};
-  if (::fstat(fd, &target) != 0) raiseErrno("copy");
+  if (::fstat(fd, &target) != 0) raiseErrno("copyRange");
   if (static_cast<uint64_t>(target.st_size) >= length) return;
-  if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("copy");
+  if (retryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }) != 0) raiseErrno("copyRange");
 }
 
 // A stretch of a file that holds data, as far as the file system tells; one that cannot
@@ -113,7 +113,7 @@ class NativeFileSystem final : public FileSystem {
       auto n = retryOnInterrupt([&] {
         return ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       });
-      if (n < 0) raiseErrno("read");
+      if (n < 0) raiseErrno("readAt");
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -126,15 +126,15 @@ class NativeFileSystem final : public FileSystem {
       auto n = retryOnInterrupt([&] {
         return ::pwrite(fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
       });
-      if (n < 0) raiseErrno("write");
-      if (n == 0) throw RuntimeError(errDeviceIO, "write");
+      if (n < 0) raiseErrno("writeAt");
+      if (n == 0) throw RuntimeError(errDeviceIO, "writeAt");
       done += static_cast<std::size_t>(n);
     }
   }
 
   uint64_t copyRange(int from, uint64_t fromOffset, int to, uint64_t toOffset, uint64_t count) override {
     struct stat source {};
-    if (::fstat(from, &source) != 0) raiseErrno("copy");
+    if (::fstat(from, &source) != 0) raiseErrno("copyRange");
     const uint64_t sourceEnd = std::min(fromOffset + count, static_cast<uint64_t>(std::max<off_t>(source.st_size, 0)));
     if (sourceEnd <= fromOffset) return 0;
     // The target reaches its full length first, so the holes skipped below stay holes.

@@ -67,7 +67,7 @@ TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& ta
       if (!isNameTaken(error)) throw;
     }
   }
-  throw RuntimeError(errPathFileAccess, "MakeTempName", std::make_error_code(std::errc::file_exists));
+  throw RuntimeError(errPathFileAccess, "createBeside", std::make_error_code(std::errc::file_exists));
 }
 
 namespace {
@@ -91,12 +91,12 @@ void afterTheSwitch(Step step) noexcept {
 RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   std::string target = fileSystem().resolveLink(path);
   PathInfo info = fileSystem().query(target);
-  if (!info.regular) raise(errFileNotFound, "OpenForRewrite");
+  if (!info.regular) raise(errFileNotFound, "openForRewrite");
   if (const uint32_t user = effectiveUser(); user != kRoot && user != info.owner) {
-    throw RuntimeError(errPermissionDenied, "OpenForRewrite", std::make_error_code(std::errc::operation_not_permitted));
+    throw RuntimeError(errPermissionDenied, "openForRewrite", std::make_error_code(std::errc::operation_not_permitted));
   }
   if ((info.permissions & S_IWUSR) == 0) {
-    if (!ignoreReadOnly) raise(errPermissionDenied, "OpenForRewrite");
+    if (!ignoreReadOnly) raise(errPermissionDenied, "openForRewrite");
     info.permissions |= S_IWUSR;
   }
   File file(target, OpenMode::Read);
@@ -151,7 +151,7 @@ void TempReplacement::keepModificationTime(const File& target) { target.copyModi
 void TempReplacement::switchOver() {
   file_.flush();
   // In a folder others may write, the name could have been given to another file since.
-  if (!file_.isAt(path_)) raise(errPathFileAccess, "SwitchOver");
+  if (!file_.isAt(path_)) raise(errPathFileAccess, "switchOver");
   renameInFolder(path_, fileNamePart(target_));
   note_.release();
   switched_ = true;
@@ -160,7 +160,7 @@ void TempReplacement::switchOver() {
 }
 
 uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom) {
-  if (keepFrom > source.length) raise(errOverflow, "RewriteWithPrefix");
+  if (keepFrom > source.length) raise(errOverflow, "joinedLength");
   return prefixLength + (source.length - keepFrom);
 }
 
@@ -193,7 +193,7 @@ bool holdsAlready(RewriteSource& source, const NewContent& content) {
 void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
   uint64_t prefixLength = 0;
   for (const auto& piece : content.prefix) prefixLength += piece.size();
-  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "ReplaceContent");
+  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "replaceContent");
   TempReplacement replacement(source);
   uint64_t written = 0;
   for (const auto& piece : content.prefix) {
@@ -203,17 +203,12 @@ void replaceContent(RewriteSource& source, const NewContent& content, bool keepM
   }
   const uint64_t count = content.length - written;
   if (count > 0 && source.file.copyTo(replacement.file(), content.keepFrom, written, count) != count) {
-    raise(errDeviceIO, "RewriteWithPrefix");  // the file shrank while it was copied
+    raise(errDeviceIO, "replaceContent");  // the file shrank while it was copied
   }
   if (!content.suffix.empty()) replacement.file().writeAt(content.length, content.suffix);
   if (keepModificationTime) replacement.keepModificationTime(source.file);
   source.file.close();
   replacement.switchOver();
-}
-
-void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom) {
-  const std::span<const uint8_t> pieces[] = {prefix};
-  replaceContent(source, {pieces, keepFrom, joinedLength(source, prefix.size(), keepFrom), {}});
 }
 
 }  // namespace tagdeck::platform

@@ -90,7 +90,4 @@ bool holdsAlready(RewriteSource& source, const NewContent& content);
 // not grow with the file.
 void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime = false);
 
-// Replaces the source file by prefix followed by the source's bytes from keepFrom to its end.
-void rewriteWithPrefix(RewriteSource& source, std::span<const uint8_t> prefix, uint64_t keepFrom);
-
 }  // namespace tagdeck::platform

@@ -40,10 +40,10 @@ struct FrameHeader {
   std::array<uint8_t, 2> flags{};
 };
 
-// The first ten bytes of a file; error 9 when fewer are given.
-TagHeader parseTagHeader(std::span<const uint8_t> bytes);
 // The header of a file whose first bytes these are; bytes a short file lacks read as zero.
 TagHeader tagHeaderOf(std::span<const uint8_t> fileStart);
+// The body bytes of a tag that a file start holds, at most as many as declared.
+std::span<const uint8_t> storedBody(std::span<const uint8_t> fileStart, int32_t declaredSize);
 // The header of a version-3 tag whose body is bodySize bytes long.
 Bytes tagHeaderBytes(int32_t bodySize);
 

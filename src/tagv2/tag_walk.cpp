@@ -1,6 +1,8 @@
 #include "tagv2/tag_walk.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "tagdeck/error.h"
@@ -124,16 +126,14 @@ void addToStretch(std::vector<StoredFrame>& stored, std::span<const uint8_t> byt
   }
 }
 
-bool isFirstOfItsCode(const frames::FrameList& kept, const std::string& code) {
-  return std::none_of(kept.begin(), kept.end(), [&](const frames::FramePtr& frame) { return frame->code() == code; });
-}
-
 }  // namespace
 
 TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
   TagContents contents;
+  std::array<bool, kModelledFrameCount> modelled{};  // by frameIndex
   contents.readTo = walkFrames(stored, declaredSize, [&](const WalkedFrame& walked) {
-    if (frameKindOf(walked.header.code) == FrameKind::Other) {
+    const std::optional<FrameId> id = frameIdOf(walked.header.code);
+    if (!id) {
       addToStretch(contents.stored, walked.stored);
       return true;
     }
@@ -143,11 +143,10 @@ TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
     } catch (const RuntimeError&) {
       return false;
     }
-    if (isFirstOfItsCode(contents.frames, frame->code())) {
-      contents.frames.add(frame);
-      contents.stored.push_back({walked.stored, std::move(frame)});
-    } else {
+    if (std::exchange(modelled[frameIndex(*id)], true)) {
       addToStretch(contents.stored, walked.stored);
+    } else {
+      contents.stored.push_back({walked.stored, std::move(frame)});
     }
     return true;
   });

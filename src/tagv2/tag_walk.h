@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "frames/frame_list.h"
+#include "frames/frame.h"
 #include "tagv2/tag_layout.h"
 
 namespace tagdeck::tagv2 {
@@ -48,7 +48,6 @@ struct StoredFrame {
 // too, to find such a refusal, but only the first of each code is kept as a model, so a
 // tag of millions of frames takes little more memory than its bytes.
 struct TagContents {
-  frames::FrameList frames;         // the first frame of each modelled code, in their order
   std::vector<StoredFrame> stored;  // every frame reached, in its order
   std::size_t readTo = 0;           // where reading stopped
 };

@@ -9,7 +9,7 @@ namespace tagdeck::tagv2 {
 
 Bytes frameBytes(const frames::Frame& frame) {
   const Bytes body = frame.serialize();
-  if (body.size() > static_cast<std::size_t>(kLargestCodedSize)) raise(errOverflow, "buildTag");
+  if (body.size() > static_cast<std::size_t>(kLargestCodedSize)) raise(errOverflow, "frameBytes");
   Bytes bytes(kFrameHeaderLength);
   // A frame whose code was never set still gets a whole header.
   const std::string code = frames::fixedWidth(frame.code(), 4);
@@ -39,7 +39,7 @@ NewTag layOutTag(std::vector<std::span<const uint8_t>> frames, std::vector<Bytes
   int64_t total = 0;
   for (const auto& frame : frames) total += static_cast<int64_t>(frame.size());
   const int64_t pad = paddingFor(total);
-  if (total > kLargestCodedSize - pad) raise(errOverflow, "buildTag");
+  if (total > kLargestCodedSize - pad) raise(errOverflow, "layOutTag");
 
   NewTag tag{std::move(held), {}};
   // Moving a buffer into the list keeps its bytes where they are, so views stay good.

@@ -258,29 +258,6 @@ TEST(MpegErrors, NameTheRoutinesTheyAreKnownBy) {
   }
 }
 
-// ---- The helpers of the analysis ----
-
-TEST(ByteInRange, IncludesBothEnds) {
-  EXPECT_TRUE(byteInRange(242, 242, 247));
-  EXPECT_TRUE(byteInRange(247, 242, 247));
-  EXPECT_TRUE(byteInRange(255, 250, 255));
-  EXPECT_TRUE(byteInRange(0, 0, 0));
-  EXPECT_FALSE(byteInRange(241, 242, 247));
-  EXPECT_FALSE(byteInRange(248, 242, 247));
-  EXPECT_FALSE(byteInRange(5, 6, 4));
-}
-
-TEST(IsThirdSecond, IsOneForMultiplesOfThree) {
-  struct Case {
-    int32_t second;
-    int32_t expected;
-  };
-  for (Case c : {Case{0, 1}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{-3, 1}, Case{-4, 0}, Case{2'147'483'646, 1},
-                 Case{std::numeric_limits<int32_t>::min(), 0}}) {
-    EXPECT_EQ(isThirdSecond(c.second), c.expected) << c.second;
-  }
-}
-
 TEST(XingEstimate, WorkedFrameCountsAndAverages) {
   struct Case {
     int32_t frameCount;

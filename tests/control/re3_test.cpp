@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "control/display_texts.h"
+#include "control/property_texts.h"
 #include "control/error_log.h"
 #include "support/byte_builders.h"
 #include "support/errors.h"

@@ -24,7 +24,6 @@ namespace {
 
 using namespace tagdeck::testing;
 using tagv2::FrameId;
-using tagv2::TagEngine;
 
 Bytes audio(std::size_t size) {
   Bytes bytes(size, 0x55);
@@ -36,9 +35,7 @@ Bytes oldRecord(const std::string& marker) { return concat({bytesOf(marker), Byt
 
 class SaveFile : public ::testing::Test {
  protected:
-  SaveFile() { engine.setValue(FrameId::Title, "New"); }
-
-  Bytes newRecord() const { return recordBytes(fields); }
+  Bytes newRecord() const { return tagv1::recordBytes(fields); }
   // What a save makes of a file that holds no tag: the new tag, the file, the record.
   Bytes savedFrom(const Bytes& audioWithoutRecord) const {
     return concat({newTag(), audioWithoutRecord, newRecord()});
@@ -46,15 +43,15 @@ class SaveFile : public ::testing::Test {
   Bytes newTag() const {
     TempDir scratch;
     writeFile(scratch.file("x.mp3"), Bytes(200, 0));
-    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), engine, fields, {}).replaceFailure);
+    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), values, fields, {}).replaceFailure);
     const Bytes saved = readFile(scratch.file("x.mp3"));
     return Bytes(saved.begin(), saved.end() - 200 - 128);
   }
 
   TempDir dir;
   std::string path = dir.file("song.mp3");
-  TagEngine engine;
-  TagV1Fields fields = makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
+  std::vector<tagv2::FrameValue> values{{FrameId::Title, "New"}};
+  tagv1::TagV1Fields fields = tagv1::makeTagV1Fields("New title", "New artist", "New album", "2024", "New comment", 17);
 };
 
 TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
@@ -70,7 +67,7 @@ TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
   };
   for (const auto& c : cases) {
     writeFile(path, c.file);
-    const SaveResult result = saveFile(path, engine, fields, {});
+    const SaveResult result = saveFile(path, values, fields, {});
     EXPECT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure) << c.name;
     EXPECT_EQ(readFile(path), savedFrom(c.audio)) << c.name;
   }
@@ -81,7 +78,7 @@ TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
 TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
   const Bytes broken = concat({tagHeader(5000), audio(300)});
   writeFile(path, broken);
-  const SaveResult result = saveFile(path, engine, fields, {});
+  const SaveResult result = saveFile(path, values, fields, {});
   EXPECT_FALSE(result.replaceFailure);
   ASSERT_TRUE(result.tagFailure);
   EXPECT_EQ(result.tagFailure->number(), errOverflow);
@@ -92,7 +89,7 @@ TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
 TEST_F(SaveFile, AFileTooShortForARecordWhoseTagCannotBeReplacedStaysAsItIs) {
   const Bytes broken = concat({tagHeader(90), audio(20)});
   writeFile(path, broken);
-  const SaveResult result = saveFile(path, engine, fields, {});
+  const SaveResult result = saveFile(path, values, fields, {});
   EXPECT_TRUE(result.tagFailure && result.recordFailure && !result.replaceFailure);
   EXPECT_EQ(readFile(path), broken);
 }
@@ -110,24 +107,50 @@ TEST_F(SaveFile, ChangesOnlyWhatDiffersAndOnlyWhenAskedTo) {
   writeFile(path, concat({audio(500), oldRecord("TAG")}));
   ::utimensat(AT_FDCWD, path.c_str(), std::array<timespec, 2>{{{0, UTIME_OMIT}, {1000000000, 5}}}.data(), 0);
 
-  SaveResult dry = saveFile(path, engine, fields, {.dryRun = true});
+  SaveResult dry = saveFile(path, values, fields, {.dryRun = true});
   EXPECT_TRUE(dry.changed);
   EXPECT_EQ(readFile(path), concat({audio(500), oldRecord("TAG")}));
   EXPECT_EQ(statusOf(path).st_mtim.tv_sec, 1000000000);
 
-  EXPECT_TRUE(saveFile(path, engine, fields, {.keepModificationTime = true}).changed);
+  EXPECT_TRUE(saveFile(path, values, fields, {.keepModificationTime = true}).changed);
   const struct stat saved = statusOf(path);
   EXPECT_EQ(saved.st_mtim.tv_sec, 1000000000);
   EXPECT_EQ(saved.st_mtim.tv_nsec, 5);
 
-  const SaveResult again = saveFile(path, engine, fields, {});
+  const SaveResult again = saveFile(path, values, fields, {});
   EXPECT_FALSE(again.changed || again.replaceFailure);
   const struct stat unchanged = statusOf(path);
   EXPECT_EQ(unchanged.st_ino, saved.st_ino);
   EXPECT_EQ(unchanged.st_mtim.tv_nsec, 5);
 
-  fields = makeTagV1Fields("Other title", "", "", "", "", 17);
-  EXPECT_TRUE(saveFile(path, engine, fields, {}).changed);
+  fields = tagv1::makeTagV1Fields("Other title", "", "", "", "", 17);
+  EXPECT_TRUE(saveFile(path, values, fields, {}).changed);
+}
+
+TEST_F(SaveFile, KeepsThePermissionBits) {
+  for (uint32_t mode : {0600u, 0666u, 0640u, 0755u}) {
+    writeFile(path, audio(500));
+    ::chmod(path.c_str(), mode);
+    EXPECT_FALSE(saveFile(path, values, fields, {}).replaceFailure) << std::oct << mode;
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+  }
+}
+
+TEST_F(SaveFile, ASymbolicLinkRewritesItsTargetAndStaysALink) {
+  std::filesystem::create_directory(dir.path() / "real");
+  writeFile(dir.file("real/song.mp3"), audio(500));
+  std::filesystem::create_symlink("real/song.mp3", path);
+  EXPECT_FALSE(saveFile(path, values, fields, {}).replaceFailure);
+  EXPECT_EQ(std::filesystem::read_symlink(path), "real/song.mp3");
+  EXPECT_EQ(readFile(dir.file("real/song.mp3")), savedFrom(audio(500)));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"real", "song.mp3"}));
+}
+
+TEST_F(SaveFile, AMissingPathFailsAndCreatesNothing) {
+  EXPECT_TRUE(saveFile(path, values, fields, {}).replaceFailure);
+  EXPECT_TRUE(dir.entries().empty());
 }
 
 // Notes the name of every file-system call, in order.
@@ -155,7 +178,7 @@ TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
     writeFile(path, original);
     ::chmod(path.c_str(), 0444);
     platform::ScopedFileSystem scoped(fileSystem);
-    return saveFile(path, engine, fields, {});
+    return saveFile(path, values, fields, {});
   };
   CallRecorder recorder;
   ASSERT_FALSE(run(recorder).replaceFailure);
@@ -178,6 +201,28 @@ TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
   }
 }
 
+// Fails each call of a strip in turn: the file is the whole old one when the strip says it
+// failed, and the whole new one when it says it succeeded; no temporary file is left.
+TEST_F(SaveFile, AStripFailingAtAnyCallLeavesTheOldFileOrTheNewOne) {
+  const Bytes original = concat({tag(concat({textFrame("TIT2", "Old"), zeros(40)})), audio(700)});
+  auto run = [&](platform::FileSystem& fileSystem) {
+    writeFile(path, original);
+    platform::ScopedFileSystem scoped(fileSystem);
+    return stripTag(path);
+  };
+  CallRecorder recorder;
+  ASSERT_FALSE(run(recorder));
+  ASSERT_EQ(readFile(path), audio(700));
+  const int calls = static_cast<int>(recorder.calls.size());
+  for (int k = 1; k <= calls; ++k) {
+    FaultyFileSystem faulty(k);
+    const std::optional<RuntimeError> failure = run(faulty);
+    const std::string call = std::to_string(k) + " " + recorder.calls[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"}) << call;
+    EXPECT_EQ(readFile(path), failure ? original : audio(700)) << call;
+  }
+}
+
 TEST_F(SaveFile, TheTemporaryFileIsHiddenFitsTheNameLimitAndNeverLooksLikeAudio) {
   for (const std::string& name : {std::string("song.mp3"), std::string(NAME_MAX - 4, 'x') + ".mp3",
                                  std::string(NAME_MAX - 6, 'x') + "\xC3\xA9.mp3"}) {
@@ -186,7 +231,7 @@ TEST_F(SaveFile, TheTemporaryFileIsHiddenFitsTheNameLimitAndNeverLooksLikeAudio)
     CallRecorder recorder;
     {
       platform::ScopedFileSystem scoped(recorder);
-      EXPECT_FALSE(saveFile(target, engine, fields, {}).replaceFailure) << name.size();
+      EXPECT_FALSE(saveFile(target, values, fields, {}).replaceFailure) << name.size();
     }
     ASSERT_EQ(recorder.created.size(), 1u);
     const std::string temp = std::filesystem::path(recorder.created[0]).filename().string();
@@ -224,7 +269,7 @@ TEST_F(SaveFile, ANameThatNoLongerHoldsTheNewFileIsNotRenamedOverTheTarget) {
   SaveResult result;
   {
     platform::ScopedFileSystem scoped(thief);
-    result = saveFile(path, engine, fields, {});
+    result = saveFile(path, values, fields, {});
   }
   ASSERT_TRUE(result.replaceFailure);
   EXPECT_EQ(result.replaceFailure->number(), errPathFileAccess);
@@ -258,7 +303,7 @@ TEST_P(StoppedSave, LeavesNoTemporaryFileBehind) {
   SaveResult result;
   {
     platform::ScopedFileSystem scoped(interrupter);
-    result = saveFile(path, engine, fields, {});
+    result = saveFile(path, values, fields, {});
   }
   EXPECT_TRUE(interrupter.sawTemporary);
   EXPECT_TRUE(result.replaceFailure);
@@ -274,9 +319,9 @@ TEST_F(SaveFile, LargeSparseFilesStaySparseAndGetTheirRecordAtTheEnd) {
   writeFile(path, audio(16));
   const uint64_t length = (uint64_t{1} << 31) + 5;
   std::filesystem::resize_file(path, length);
-  const SaveResult result = saveFile(path, engine, fields, {});
+  const SaveResult result = saveFile(path, values, fields, {});
   ASSERT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure);
-  EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + kTagV1Length);
+  EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + tagv1::kTagV1Length);
   EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
   struct stat status {};
   ::stat(path.c_str(), &status);

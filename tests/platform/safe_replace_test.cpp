@@ -35,7 +35,8 @@ TEST(SafeReplace, TheNewFileKeepsModeAndGroupButNoSetIdBits) {
 
   RewriteSource source = openForRewrite(path, false);
   const Bytes prefix = {9};
-  rewriteWithPrefix(source, prefix, 2);
+  const std::span<const uint8_t> pieces[] = {prefix};
+  replaceContent(source, {pieces, 2, 3, {}});
 
   EXPECT_EQ(tagdeck::testing::readFile(path), (Bytes{9, 3, 4}));
   const struct stat st = statOf(path);

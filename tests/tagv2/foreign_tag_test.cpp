@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_contents.h"
 #include "support/byte_builders.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 #include "written_tags.h"
 
 namespace tagdeck::tagv2 {
@@ -58,32 +58,27 @@ struct ForeignTag {
 
 TEST(ForeignTag, ReadsEveryFrame) {
   const ForeignTag foreign;
-  TagEngine engine;
-  engine.read(foreign.file());
-  EXPECT_EQ(codesOf(engine), (std::vector<std::string>{"TIT2", "TPE1", "TALB", "COMM"}));
-  EXPECT_EQ(engine.value(FrameId::Title), "Old title");
-  EXPECT_EQ(engine.value(FrameId::Artist), kBjork);
-  EXPECT_EQ(engine.value(FrameId::Album), foreign.album);
-  EXPECT_EQ(engine.value(FrameId::Comment), foreign.comment);
+  const TagValues values = readTagValues(foreign.file());
+  EXPECT_EQ(codesRead(foreign.file()), (std::vector<std::string>{"TIT2", "TPE1", "TALB", "COMM"}));
+  EXPECT_EQ(values.texts[frameIndex(FrameId::Title)], "Old title");
+  EXPECT_EQ(values.texts[frameIndex(FrameId::Artist)], kBjork);
+  EXPECT_EQ(values.texts[frameIndex(FrameId::Album)], foreign.album);
+  EXPECT_EQ(values.texts[frameIndex(FrameId::Comment)], foreign.comment);
 }
 
 TEST(ForeignTag, SavingOneValueKeepsEveryOtherFrameByteForByte) {
   const ForeignTag foreign;
-  TempDir dir;
-  const std::string path = dir.file("song.mp3");
-  writeFile(path, foreign.file());
-  TagEngine engine;
-  engine.read(foreign.file());
-  engine.setValue(FrameId::Title, "New title");
-  ASSERT_TRUE(succeeded(engine.write(path, false)));
-  EXPECT_EQ(engine.droppedBytes(), 0u);
+  const Bytes file = foreign.file();
+  const Bytes oldTag(file.begin(), file.end() - static_cast<std::ptrdiff_t>(audioPart().size()));
+  const std::vector<FrameValue> values = {
+      {FrameId::Title, "New title"}, {FrameId::Artist, kBjork}, {FrameId::Album, foreign.album}, {FrameId::Comment, foreign.comment}};
+  const BuiltTag built = buildTag(oldTag, values, false);
+  EXPECT_EQ(built.droppedBytes, 0u);
 
-  const Bytes saved = readFile(path);
-  // The modelled frames in the engine's order, then the carried ones.
-  EXPECT_EQ(saved, concat({paddedTag(concat({frame("TIT2", concat({textBody("New title"), {0}})), foreign.artist,
-                                              foreign.albumFrame, foreign.commentFrame, foreign.picture,
-                                              foreign.privateFrame})),
-                           audioPart()}));
+  const Bytes saved = built.tag.joined();
+  // The values' frames in their order, then the carried ones.
+  EXPECT_EQ(saved, paddedTag(concat({writtenText("TIT2", "New title"), foreign.artist, foreign.albumFrame,
+                                     foreign.commentFrame, foreign.picture, foreign.privateFrame})));
   EXPECT_EQ(plainSizeWalk(saved), (std::vector<std::string>{"TIT2", "TPE1", "TALB", "COMM", "PICT", "XPRV"}));
 }
 

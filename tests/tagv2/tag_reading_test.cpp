@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_contents.h"
 #include "support/byte_builders.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_reader.h"
+#include "written_tags.h"
 
 namespace tagdeck::tagv2 {
 namespace {
@@ -68,32 +68,27 @@ std::vector<ReadCase> readCases() {
 
 class TagWalk : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(TagWalk, KeepsTheModelledFramesItReaches) {
+TEST_P(TagWalk, ShowsTheModelledFramesItReaches) {
   const ReadCase& c = GetParam();
-  TagEngine engine;
-  EXPECT_NO_THROW(engine.read(concat({c.file, audioPart()})));
-  EXPECT_EQ(engine.hasTag(), c.hasTag);
-  EXPECT_EQ(codesOf(engine), c.codes);
+  const Bytes file = concat({c.file, audioPart()});
+  EXPECT_EQ(readTagValues(file).hasTag, c.hasTag);
+  EXPECT_EQ(codesRead(file), c.codes);
 }
 
-// A caller reads only the tag's length from the file; that gives the same frames.
+// A caller reads only the tag's length from the file; that gives the same values.
 TEST_P(TagWalk, NeedsNoMoreThanTheTagLength) {
   const Bytes file = concat({GetParam().file, audioPart()});
-  const std::size_t length = std::min(tagLength(file), file.size());
-  TagEngine engine;
-  engine.read(std::span(file).first(length));
-  EXPECT_EQ(engine.hasTag(), GetParam().hasTag);
-  EXPECT_EQ(codesOf(engine), GetParam().codes);
+  const Bytes start(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(tagLength(file), file.size())));
+  EXPECT_EQ(readTagValues(start).hasTag, GetParam().hasTag);
+  EXPECT_EQ(codesRead(start), GetParam().codes);
 }
 
-// The report's reader keeps no frames, yet shows what the model shows.
-TEST_P(TagWalk, ReportShowsWhatTheModelShows) {
-  const Bytes file = concat({GetParam().file, audioPart()});
-  TagEngine engine;
-  engine.read(file);
-  const TagValues reported = readTagValues(file);
-  EXPECT_EQ(reported.hasTag, engine.hasTag());
-  EXPECT_EQ(reported.texts, engine.values());
+// The file start a caller hands over may stop anywhere.
+TEST_P(TagWalk, NeverRaisesOnAFileCutAnywhere) {
+  const Bytes& file = GetParam().file;
+  for (std::size_t length = 0; length <= file.size(); ++length) {
+    EXPECT_NO_THROW(readTagValues(std::span(file).first(length))) << length;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TagWalk, ::testing::ValuesIn(readCases()),
@@ -122,50 +117,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"Empty", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Read, FrameBodiesArriveWhole) {
-  const Bytes comment = concat({{0}, bytesOf("eng"), bytesOf("d"), {0}, bytesOf("text")});
-  TagEngine engine;
-  engine.read(tag(concat({frame("TIT2", textBody("Title"), {0x40, 0x80}), frame("COMM", comment), zeros(20)})));
-  auto frames = framesOf(engine);
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0], std::make_pair(std::string("TIT2"), std::string("Title")));
-  EXPECT_EQ(frames[1], std::make_pair(std::string("COMM"), std::string("text")));
-  EXPECT_EQ(engine.frames().item(1)->flags(), (std::array<uint8_t, 2>{0x40, 0x80}));
-  EXPECT_EQ(engine.frames().item(2)->serialize(), comment);
+struct ValueCase {
+  const char* name;
+  Bytes file;
+  FrameId id;
+  std::string value;
+};
+
+class ReadValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ReadValue, IsTheFramesText) {
+  EXPECT_EQ(readTagValues(GetParam().file).texts[frameIndex(GetParam().id)], GetParam().value);
 }
 
-TEST(Read, SizeBytesUseTheSevenBitCoding) {
-  const Bytes body = textBody(std::string(199, 'x'));
-  const Bytes header = frameHeader("TIT2", {0x00, 0x00, 0x01, 0x48});
-  TagEngine engine;
-  engine.read(tag(concat({header, body})));
-  ASSERT_EQ(engine.frames().count(), 1);
-  EXPECT_EQ(engine.frames().item(1)->bodySize(), 200);
-}
-
-TEST(Read, BodyRunningPastTheFileEndIsZeroFilled) {
-  // The tag declares 100 bytes and the frame 20, but the file ends 5 bytes into the body.
-  TagEngine engine;
-  engine.read(concat({tagHeader(100), frameHeader("TIT2", coded(20)), textBody("abcd")}));
-  ASSERT_EQ(engine.frames().count(), 1);
-  EXPECT_EQ(engine.frames().item(1)->data(), "abcd" + std::string(15, '\0'));
-}
-
-TEST(Read, ReadingTwiceGivesTheSameFrames) {
-  const Bytes file = tag(concat({kTitle, kArtist}));
-  TagEngine engine;
-  engine.read(file);
-  engine.read(file);
-  EXPECT_EQ(codesOf(engine), (std::vector<std::string>{"TIT2", "TPE1"}));
-}
-
-TEST(Read, AnotherFileReplacesTheFrames) {
-  TagEngine engine;
-  engine.read(tag(kTitle));
-  engine.read(bytesOf("no tag here"));
-  EXPECT_FALSE(engine.hasTag());
-  EXPECT_EQ(engine.frames().count(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadValue,
+    ::testing::Values(
+        ValueCase{"FlagsDoNotMatter", tag(frame("TIT2", textBody("Title"), {0x40, 0x80})), FrameId::Title, "Title"},
+        ValueCase{"CommentBodyArrivesWhole",
+                  tag(concat({frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("d"), {0}, bytesOf("text")})), zeros(20)})),
+                  FrameId::Comment, "text"},
+        ValueCase{"SizeBytesUseTheSevenBitCoding",
+                  tag(concat({frameHeader("TIT2", {0x00, 0x00, 0x01, 0x48}), textBody(std::string(199, 'x'))})),
+                  FrameId::Title, std::string(199, 'x')},
+        // The tag declares 100 bytes and the frame 20, but the file ends 5 bytes into the body.
+        ValueCase{"BodyRunningPastTheFileEndIsZeroFilled",
+                  concat({tagHeader(100), frameHeader("TIT2", coded(20)), textBody("abcd")}), FrameId::Title, "abcd"},
+        ValueCase{"OfTwoFramesTheFirstWins", tag(concat({textFrame("TIT2", "first"), textFrame("TIT2", "second")})),
+                  FrameId::Title, "first"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::tagv2

@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine_contents.h"
-#include "platform/file_system.h"
 #include "support/byte_builders.h"
-#include "support/forwarding_file_system.h"
-#include "tagv2/tag_engine.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 #include "written_tags.h"
 
 namespace tagdeck::tagv2 {
 namespace {
 
 using namespace tagdeck::testing;
-namespace fs = std::filesystem;
-
-uint32_t modeOf(const std::string& path) { return static_cast<uint32_t>(fs::status(path).permissions()) & 07777; }
-
-void setMode(const std::string& path, uint32_t mode) { fs::permissions(path, static_cast<fs::perms>(mode)); }
-
-// A text frame as the engine writes one set to the text: encoding 0, text, NUL.
-Bytes writtenText(const std::string& code, const std::string& text) { return frame(code, concat({textBody(text), {0}})); }
 
 struct PaddingCase {
   std::size_t titleLength;  // frame total = titleLength + 12
@@ -35,17 +24,10 @@ class Padding : public ::testing::TestWithParam<PaddingCase> {};
 
 TEST_P(Padding, BringsTheTagToAMultipleOf257) {
   const PaddingCase& c = GetParam();
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  TagEngine engine;
   const std::string title(c.titleLength, 'x');
-  engine.setValue(FrameId::Title, title);
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_TRUE(engine.hasTag());
-  Bytes expected = concat({bytesOf("RE3"), {3, 0, 0}, c.tagSize, bytesOf("TIT2"), c.frameSize, {0, 0},
-                           textBody(title), {0}, zeros(c.pad), audioPart()});
-  EXPECT_EQ(readFile(dir.file("song.mp3")), expected);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3"}));
+  EXPECT_EQ(builtTag({}, {{FrameId::Title, title}}),
+            concat({bytesOf("RE3"), {3, 0, 0}, c.tagSize, bytesOf("TIT2"), c.frameSize, {0, 0}, textBody(title), {0},
+                    zeros(c.pad)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,95 +37,84 @@ INSTANTIATE_TEST_SUITE_P(
                       PaddingCase{246, {0, 0, 1, 0x78}, 256, {0, 0, 4, 2}},     // 258 -> 514
                       PaddingCase{198, {0, 0, 1, 0x48}, 47, {0, 0, 2, 1}}));    // a 200-byte body
 
-TEST(Write, EmptyListWritesTheHeaderAlone) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({{0x52, 0x45, 0x33, 0x03, 0, 0, 0, 0, 0, 0}, audioPart()}));
-}
+struct BuildCase {
+  const char* name;
+  Bytes oldTag;
+  std::vector<FrameValue> values;
+  Bytes built;
+};
 
-TEST(Write, ReplacesTheOldTagAndKeepsExactlyWhatFollowedIt) {
-  TempDir dir;
-  // Old header flags 0x80, and old frames that no frame of the new list stands for: they
-  // are carried after the new ones, as stored.
-  writeFile(dir.file("song.mp3"), concat({tag(concat({writtenText("TIT2", "Old"), writtenText("TALB", "Album"), zeros(300)}), 3, 0x80), audioPart()}));
-  TagEngine engine;
-  engine.setValue(FrameId::Artist, "New");
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = concat({writtenText("TPE1", "New"), writtenText("TIT2", "Old"), writtenText("TALB", "Album")});
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(257 - body.size())})), audioPart()}));
-}
+const Bytes kPicture = frame("APIC", concat({{0}, bytesOf("image/png"), {0, 3, 0}, Bytes(400, 0x89)}), {0x00, 0x01});
+const Bytes kBand = frame("TPE2", textBody("Band"));
+// Size bytes with bit 7 set read as 128 and 256; they are carried as stored, not re-coded.
+const Bytes kOddSizedPicture = concat({frameHeader("APIC", {0x00, 0x00, 0x00, 0x80}, {0x20, 0x40}), Bytes(128, 0x89)});
+const Bytes kPrivate = concat({frameHeader("PRIV", {0x00, 0x00, 0x01, 0x80}), Bytes(256, 0x11)});
+// Two comments told apart by language and description.
+const Bytes kEnglish = frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("one"), {0}, bytesOf("x")}), {0x00, 0x20});
+const Bytes kGerman = frame("COMM", concat({{0}, bytesOf("deu"), bytesOf("two"), {0}, bytesOf("x")}));
 
-TEST(Write, EmptyValuesAreWrittenInTheOrderOfTheList) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), {});
-  TagEngine engine;
-  engine.setValue(FrameId::Comment, "");
-  engine.setValue(FrameId::Url, "");
-  engine.setValue(FrameId::Title, "");
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = concat({frame("COMM", zeros(6)), frame("WXXX", zeros(3)), frame("TIT2", zeros(2))});
-  // Nothing followed the old file's tag: the new file is the tag alone.
-  EXPECT_EQ(readFile(dir.file("song.mp3")), tag(concat({body, zeros(257 - body.size())})));
-}
+class Build : public ::testing::TestWithParam<BuildCase> {};
 
-TEST(Write, CarriesUnmodelledFramesOverAfterTheModelsFrames) {
-  TempDir dir;
-  Bytes picture = frame("APIC", concat({{0}, bytesOf("image/png"), {0, 3, 0}, Bytes(400, 0x89)}), {0x00, 0x01});
-  Bytes band = frame("TPE2", textBody("Band"));
-  writeFile(dir.file("song.mp3"), concat({tag(concat({writtenText("TIT2", "Old"), picture, band, zeros(30)})), audioPart()}));
-  TagEngine engine;
-  engine.read(readFile(dir.file("song.mp3")));
-  engine.setValue(FrameId::Title, "New");
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = concat({writtenText("TIT2", "New"), picture, band});
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(514 - body.size())})), audioPart()}));
+TEST_P(Build, MakesTheValuesFramesThenCarriesTheOldOnes) { EXPECT_EQ(builtTag(GetParam().oldTag, GetParam().values), GetParam().built); }
 
-  TagEngine again;
-  again.read(readFile(dir.file("song.mp3")));
-  EXPECT_EQ(again.value(FrameId::Title), "New");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Tags, Build,
+    ::testing::Values(
+        BuildCase{"NoValuesNoOldTagIsTheHeaderAlone", {}, {}, tagHeader(0)},
+        BuildCase{"NoOldTag", {}, {{FrameId::Title, "t"}}, paddedTag(writtenText("TIT2", "t"))},
+        // Old header flags 0x80, and old frames that no new frame stands for: they are carried
+        // after the new ones, as stored.
+        BuildCase{"ReplacesTheOldTag",
+                  tag(concat({writtenText("TIT2", "Old"), writtenText("TALB", "Album"), zeros(300)}), 3, 0x80),
+                  {{FrameId::Artist, "New"}},
+                  paddedTag(concat({writtenText("TPE1", "New"), writtenText("TIT2", "Old"), writtenText("TALB", "Album")}))},
+        BuildCase{"EmptyValuesInTheOrderGiven",
+                  {},
+                  {{FrameId::Comment, ""}, {FrameId::Url, ""}, {FrameId::Title, ""}},
+                  paddedTag(concat({frame("COMM", zeros(6)), frame("WXXX", zeros(3)), frame("TIT2", zeros(2))}))},
+        BuildCase{"UnmodelledFramesCarriedAfterTheNewOnes",
+                  tag(concat({writtenText("TIT2", "Old"), kPicture, kBand, zeros(30)})),
+                  {{FrameId::Title, "New"}},
+                  paddedTag(concat({writtenText("TIT2", "New"), kPicture, kBand}))},
+        BuildCase{"CarriedFramesKeepTheirOwnSizeBytes", tag(concat({kOddSizedPicture, kPrivate})), {},
+                  paddedTag(concat({kOddSizedPicture, kPrivate}))},
+        // An unchanged frame goes out as stored, flags and all; a later frame of its code is
+        // carried as stored.
+        BuildCase{"UnchangedFrameKeepsItsBytes",
+                  tag(concat({kEnglish, kGerman})),
+                  {{FrameId::Comment, "x"}, {FrameId::Title, "New"}},
+                  paddedTag(concat({kEnglish, writtenText("TIT2", "New"), kGerman}))},
+        BuildCase{"LaterFrameOfAChangedCodeIsCarried",
+                  tag(concat({writtenText("TIT2", "first"), writtenText("TIT2", "second")})),
+                  {{FrameId::Title, "changed"}},
+                  paddedTag(concat({writtenText("TIT2", "changed"), writtenText("TIT2", "second")}))},
+        BuildCase{"OldUtf16FrameReplacedInTheCodePage", tag(frame("TYER", {1, 0xFF, 0xFE, 0x41, 0x00, 0x00, 0x00})),
+                  {{FrameId::Year, "2005"}}, paddedTag(writtenText("TYER", "2005"))},
+        BuildCase{"LaterValueOfAFrameChangesTheFirst",
+                  {},
+                  {{FrameId::Title, "a"}, {FrameId::Artist, "b"}, {FrameId::Title, "c"}},
+                  paddedTag(concat({writtenText("TIT2", "c"), writtenText("TPE1", "b")}))},
+        BuildCase{"NumbersOutsideTheTwelvePassedOver",
+                  {},
+                  {{static_cast<FrameId>(0), "x"}, {static_cast<FrameId>(13), "x"}, {static_cast<FrameId>(-1), "x"}},
+                  tagHeader(0)},
+        BuildCase{"NewFramesWithTheirKindsDefaults",
+                  {},
+                  {{FrameId::Comment, "Hi"}, {FrameId::Url, "ab"}, {FrameId::Copyright, ""}, {FrameId::Year, "2005"}},
+                  paddedTag(concat({frame("COMM", {0, 0, 0, 0, 0, 'H', 'i', 0}), frame("WXXX", {0, 0, 'a', 'b', 0}),
+                                    frame("TCOP", {0, 0}), writtenText("TYER", "2005")}))},
+        BuildCase{"OldTagOfAnotherMarkerIsNoTag", concat({bytesOf("XYZ"), {3, 0, 0, 0, 0, 0}}), {}, tagHeader(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Write, CarriedFramesKeepTheirOwnSizeBytes) {
-  TempDir dir;
-  // Size bytes with bit 7 set read as 128 and 256; they are carried as stored, not re-coded.
-  Bytes picture = concat({frameHeader("APIC", {0x00, 0x00, 0x00, 0x80}, {0x20, 0x40}), Bytes(128, 0x89)});
-  Bytes privateData = concat({frameHeader("PRIV", {0x00, 0x00, 0x01, 0x80}), Bytes(256, 0x11)});
-  writeFile(dir.file("song.mp3"), concat({tag(concat({picture, privateData})), audioPart()}));
-  TagEngine engine;
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  Bytes body = concat({picture, privateData});
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tag(concat({body, zeros(514 - body.size())})), audioPart()}));
-}
-
-// Two comments of one text, told apart by language and description: each unchanged frame
-// goes out as its own stored counterpart, not as the first of its code.
-// Only the first frame of a code is the engine's; the others go along as they are stored.
-TEST(Write, AnUnchangedFrameKeepsItsBytesAndLaterOnesOfItsCodeAreCarried) {
-  TempDir dir;
-  const Bytes english = frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("one"), {0}, bytesOf("x")}), {0x00, 0x20});
-  const Bytes german = frame("COMM", concat({{0}, bytesOf("deu"), bytesOf("two"), {0}, bytesOf("x")}));
-  writeFile(dir.file("song.mp3"), concat({tag(concat({english, german})), audioPart()}));
-  TagEngine engine;
-  engine.read(readFile(dir.file("song.mp3")));
-  engine.setValue(FrameId::Title, "New");
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(readFile(dir.file("song.mp3")),
-            concat({paddedTag(concat({english, writtenText("TIT2", "New"), german})), audioPart()}));
-}
-
-TEST(Write, TwelveValuesReadBackAfterAWrite) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  TagEngine writer;
-  for (int32_t id = 1; id <= 12; ++id) writer.setValue(static_cast<FrameId>(id), "value " + std::to_string(id * 1000));
-  ASSERT_TRUE(succeeded(writer.write(dir.file("song.mp3"), false)));
-  TagEngine reader;
-  reader.read(readFile(dir.file("song.mp3")));
-  EXPECT_TRUE(reader.hasTag());
+TEST(Build, TwelveValuesReadBack) {
+  std::vector<std::string> texts;
+  std::vector<FrameValue> values;
+  for (int32_t id = 1; id <= 12; ++id) texts.push_back("value " + std::to_string(id * 1000));
+  for (int32_t id = 1; id <= 12; ++id) values.push_back({static_cast<FrameId>(id), texts[static_cast<std::size_t>(id - 1)]});
+  const TagValues read = readTagValues(builtTag({}, values));
+  EXPECT_TRUE(read.hasTag);
   for (int32_t id = 1; id <= 12; ++id) {
-    EXPECT_EQ(reader.value(static_cast<FrameId>(id)), "value " + std::to_string(id * 1000)) << id;
+    EXPECT_EQ(read.texts[frameIndex(static_cast<FrameId>(id))], texts[static_cast<std::size_t>(id - 1)]) << id;
   }
 }
 
@@ -159,16 +130,9 @@ class ValueWritten : public ::testing::TestWithParam<WrittenValue> {};
 
 TEST_P(ValueWritten, InTheCodePageWhenItHoldsTheTextElseInUtf16) {
   const WrittenValue& c = GetParam();
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  TagEngine engine;
-  engine.setValue(c.id, c.value);
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  const Bytes saved = readFile(dir.file("song.mp3"));
-  EXPECT_EQ(saved, concat({paddedTag(c.frame), audioPart()}));
-  TagEngine reader;
-  reader.read(saved);
-  EXPECT_EQ(reader.value(c.id), c.readBack);
+  const Bytes built = builtTag({}, {{c.id, c.value}});
+  EXPECT_EQ(built, paddedTag(c.frame));
+  EXPECT_EQ(readTagValues(built).texts[frameIndex(c.id)], c.readBack);
 }
 
 const std::string kJapanese = "\u65E5\u672C\u8A9E";
@@ -191,98 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenValue{"UrlLosesWhatTheCodePageLacks", FrameId::Url, "http://\u4F8B.jp",
                      frame("WXXX", concat({{0, 0}, bytesOf("http://?.jp"), {0}})), "http://?.jp"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Write, FileWithoutTagKeepsAllOfItsBytes) {
-  TempDir dir;
-  Bytes old = concat({bytesOf("RE"), audioPart()});
-  writeFile(dir.file("song.mp3"), old);
-  TagEngine engine;
-  ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tagHeader(0), old}));
-}
-
-struct RefusedFile {
-  const char* name;
-  Bytes content;
-};
-
-class RefusedOldTag : public ::testing::TestWithParam<RefusedFile> {};
-
-TEST_P(RefusedOldTag, FailsBeforeWritingAnything) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), GetParam().content);
-  TagEngine engine;
-  engine.setValue(FrameId::Title, "t");
-  EXPECT_TRUE(engine.write(dir.file("song.mp3"), false).has_value());
-  EXPECT_FALSE(engine.hasTag());
-  TagEngine stripper;
-  EXPECT_TRUE(stripper.strip(dir.file("song.mp3"), false).has_value());
-  EXPECT_EQ(readFile(dir.file("song.mp3")), GetParam().content);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, RefusedOldTag,
-                         ::testing::Values(RefusedFile{"SizePastTheEnd", concat({tagHeader(5000), audioPart()})},
-                                           RefusedFile{"OneBytePastTheEnd", concat({tagHeader(12), Bytes(11, 1)})},
-                                           RefusedFile{"HeaderCutShort", bytesOf("RE3\x03")}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Write, SymbolicLinkRewritesItsTargetAndStaysALink) {
-  TempDir dir;
-  fs::create_directory(dir.path() / "real");
-  writeFile(dir.file("real/song.mp3"), audioPart());
-  fs::create_symlink("real/song.mp3", dir.file("link.mp3"));
-  TagEngine engine;
-  ASSERT_TRUE(succeeded(engine.write(dir.file("link.mp3"), false)));
-  EXPECT_TRUE(fs::is_symlink(dir.file("link.mp3")));
-  EXPECT_EQ(fs::read_symlink(dir.file("link.mp3")), "real/song.mp3");
-  EXPECT_EQ(readFile(dir.file("real/song.mp3")), concat({tagHeader(0), audioPart()}));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.mp3", "real"}));
-}
-
-TEST(Write, PermissionBitsAreKept) {
-  for (uint32_t mode : {0600u, 0666u, 0640u, 0755u}) {
-    TempDir dir;
-    writeFile(dir.file("song.mp3"), audioPart());
-    setMode(dir.file("song.mp3"), mode);
-    TagEngine engine;
-    ASSERT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-    EXPECT_EQ(modeOf(dir.file("song.mp3")), mode) << std::oct << mode;
-  }
-}
-
-TEST(Write, ReadOnlyFileIsLeftAloneUnlessToldToIgnoreIt) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  setMode(dir.file("song.mp3"), 0444);
-  TagEngine engine;
-  EXPECT_TRUE(engine.write(dir.file("song.mp3"), false).has_value());
-  EXPECT_EQ(modeOf(dir.file("song.mp3")), 0444u);
-  EXPECT_EQ(readFile(dir.file("song.mp3")), audioPart());
-
-  TagEngine ignoring;
-  EXPECT_TRUE(succeeded(ignoring.write(dir.file("song.mp3"), true)));
-  EXPECT_EQ(modeOf(dir.file("song.mp3")), 0644u);
-  EXPECT_EQ(readFile(dir.file("song.mp3")), concat({tagHeader(0), audioPart()}));
-}
-
-TEST(Write, MissingPathFailsAndCreatesNothing) {
-  TempDir dir;
-  TagEngine engine;
-  EXPECT_TRUE(engine.write(dir.file("missing.mp3"), true).has_value());
-  EXPECT_TRUE(dir.entries().empty());
-  fs::create_symlink(dir.file("nowhere.mp3"), dir.file("dangling.mp3"));
-  EXPECT_TRUE(engine.write(dir.file("dangling.mp3"), true).has_value());
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.mp3"}));
-}
-
-TEST(Write, SuccessReportsNoFailureAndLeavesATag) {
-  TempDir dir;
-  writeFile(dir.file("song.mp3"), audioPart());
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.write(dir.file("song.mp3"), false)));
-  EXPECT_TRUE(engine.hasTag());
-}
 
 }  // namespace
 }  // namespace tagdeck::tagv2

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_contents.h"
 #include "support/byte_builders.h"
-#include "tagv2/tag_engine.h"
+#include "support/errors.h"
+#include "tagdeck/error.h"
+#include "tagv2/tag_builder.h"
 #include "written_tags.h"
 
 namespace tagdeck::tagv2 {
@@ -19,44 +20,34 @@ const Bytes kPicture = frame("PICT", Bytes(40, 1));
 struct OldTagCase {
   const char* name;
   Bytes oldTag;
-  uint64_t dropped;  // 0: nothing is lost, so the write goes through without being told
+  uint64_t dropped;  // 0: nothing is lost, so the tag is built without being told
   Bytes kept;        // the frames of the new tag
 };
 
-// A save never drops what it cannot read unless told to, and then says how much it dropped.
+// A build never drops what it cannot read unless told to, and then says how much it dropped.
 class OldTagBeyondReading : public ::testing::TestWithParam<OldTagCase> {};
 
-TEST_P(OldTagBeyondReading, FailsTheWriteOrIsDroppedOnRequest) {
+TEST_P(OldTagBeyondReading, FailsTheBuildOrIsDroppedOnRequest) {
   const OldTagCase& c = GetParam();
-  TempDir dir;
-  const std::string path = dir.file("song.mp3");
-  const Bytes old = concat({c.oldTag, audioPart()});
-  writeFile(path, old);
-  TagEngine engine;
-  engine.read(old);
-
-  std::optional<RuntimeError> failure = engine.write(path, false);
   if (c.dropped > 0) {
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->number(), errPathFileAccess);
-    EXPECT_EQ(failure->description(),
+    const RuntimeError error = raisedError([&] { buildTag(c.oldTag, {}, false); });
+    EXPECT_EQ(error.number(), errPathFileAccess);
+    EXPECT_EQ(error.source(), "buildTag");
+    EXPECT_EQ(error.description(),
               "its RE3v2 tag cannot be read to its end (" + std::to_string(c.dropped) + " bytes would be lost)");
-    EXPECT_EQ(readFile(path), old);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3"}));
-    failure = engine.write(path, false, true);
   }
-  ASSERT_TRUE(succeeded(failure));
-  EXPECT_EQ(engine.droppedBytes(), c.dropped);
-  EXPECT_EQ(readFile(path), concat({paddedTag(c.kept), audioPart()}));
+  const BuiltTag built = buildTag(c.oldTag, {}, c.dropped > 0);
+  EXPECT_EQ(built.droppedBytes, c.dropped);
+  EXPECT_EQ(built.tag.joined(), paddedTag(c.kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OldTags, OldTagBeyondReading,
     ::testing::Values(
-        // The modelled frames read before the stop stay, then the carried ones.
+        // The frames read before the stop are carried.
         OldTagCase{"RefusedModelledFrame",
                    tag(concat({kPicture, kTitle, frame("COMM", {0, 'e', 'n'}), frame("XPRV", bytesOf("unreached")), zeros(20)})),
-                   13 + 19 + 20, concat({kTitle, kPicture})},
+                   13 + 19 + 20, concat({kPicture, kTitle})},
         OldTagCase{"JunkAfterTheFrames", tag(concat({kPicture, bytesOf("junk after the frames")})), 21, kPicture},
         OldTagCase{"FrameOfSizeZeroBeforeMore",
                    tag(concat({kPicture, frameHeader("XPRV", coded(0)), frame("XPRV", bytesOf("unreached"))})), 10 + 19,
@@ -69,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         OldTagCase{"VersionTwoAllZero", tag(zeros(50), 2), 0, {}},
         OldTagCase{"VersionFourAllZero", tag(zeros(30), 4), 0, {}},
         OldTagCase{"PaddingAfterTheLastFrame", tag(concat({kPicture, zeros(100)})), 0, kPicture},
-        OldTagCase{"EndsWithTheLastFrame", tag(kPicture), 0, kPicture}),
+        OldTagCase{"EndsWithTheLastFrame", tag(kPicture), 0, kPicture},
+        // Declared bytes the old tag lacks count as zero.
+        OldTagCase{"CutShortOfItsDeclaredSize", concat({tagHeader(500), kPicture}), 0, kPicture}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

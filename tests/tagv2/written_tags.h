@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/byte_builders.h"
+#include "tagv2/tag_builder.h"
+#include "tagv2/tag_reader.h"
 
 namespace tagdeck::testing {
 
@@ -22,6 +24,27 @@ inline Bytes plainFrame(const std::string& code, const Bytes& body, Bytes flags 
 inline Bytes paddedTag(const Bytes& frames) {
   const std::size_t pad = (257 - frames.size() % 257) % 257;
   return tag(concat({frames, zeros(pad)}));
+}
+
+// The tag the builder makes of these values over an old tag, in one buffer.
+inline Bytes builtTag(const Bytes& oldTag, const std::vector<tagv2::FrameValue>& values) {
+  return tagv2::buildTag(oldTag, values, false).tag.joined();
+}
+
+// A text frame as the builder writes one set to the text: encoding 0, text, NUL.
+inline Bytes writtenText(const std::string& code, const std::string& text) {
+  return frame(code, concat({textBody(text), {0}}));
+}
+
+// The codes of the modelled frames whose values a read shows, in the order of the twelve.
+inline std::vector<std::string> codesRead(const Bytes& fileStart) {
+  const tagv2::TagValues values = tagv2::readTagValues(fileStart);
+  std::vector<std::string> codes;
+  for (int32_t id = 1; id <= static_cast<int32_t>(tagv2::kModelledFrameCount); ++id) {
+    const auto frameId = static_cast<tagv2::FrameId>(id);
+    if (!values.texts[tagv2::frameIndex(frameId)].empty()) codes.emplace_back(tagv2::frameCode(frameId));
+  }
+  return codes;
 }
 
 // The frame codes a reader that takes every frame size as a plain 32-bit number finds in

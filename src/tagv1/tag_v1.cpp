@@ -1,4 +1,4 @@
-#include "control/tag_v1.h"
+#include "tagv1/tag_v1.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/code_page.h"
 #include "tagdeck/error.h"
 
-namespace tagdeck::control {
+namespace tagdeck::tagv1 {
 namespace {
 
 // The field at [offset, offset + width), up to its first NUL (other programs pad with NULs),
@@ -84,4 +84,4 @@ platform::Bytes recordBytes(const TagV1Fields& fields) {
   return record;
 }
 
-}  // namespace tagdeck::control
+}  // namespace tagdeck::tagv1

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "engine_contents.h"
+#include "control/save_file.h"
 #include "support/byte_builders.h"
-#include "tagv2/tag_engine.h"
+#include "support/temp_dir.h"
 
-namespace tagdeck::tagv2 {
+namespace tagdeck::control {
 namespace {
 
 using namespace tagdeck::testing;
 namespace fs = std::filesystem;
+
+const Bytes kTitle = frame("TIT2", textBody("Title"));
 
 struct StripCase {
   const char* name;
@@ -20,15 +22,12 @@ struct StripCase {
   Bytes stripped;
 };
 
-const Bytes kTitle = frame("TIT2", textBody("Title"));
-
 class Strip : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(Strip, LeavesWhatFollowedTheTag) {
   TempDir dir;
   writeFile(dir.file("song.mp3"), GetParam().file);
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.strip(dir.file("song.mp3"), false)));
+  EXPECT_FALSE(stripTag(dir.file("song.mp3")));
   EXPECT_EQ(readFile(dir.file("song.mp3")), GetParam().stripped);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3"}));
 }
@@ -44,52 +43,33 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"EmptyFile", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StripTag, SuccessEmptiesTheFrames) {
+struct RefusedCase {
+  const char* name;
+  Bytes content;
+};
+
+class StripRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(StripRefused, KeepsTheFile) {
   TempDir dir;
-  const Bytes file = concat({tag(kTitle), audioPart()});
-  writeFile(dir.file("song.mp3"), file);
-  TagEngine engine;
-  engine.read(file);
-  ASSERT_TRUE(engine.hasTag());
-  EXPECT_TRUE(succeeded(engine.strip(dir.file("song.mp3"), false)));
-  EXPECT_FALSE(engine.hasTag());
-  EXPECT_EQ(engine.frames().count(), 0);
+  writeFile(dir.file("song.mp3"), GetParam().content);
+  EXPECT_TRUE(stripTag(dir.file("song.mp3")).has_value());
+  EXPECT_EQ(readFile(dir.file("song.mp3")), GetParam().content);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mp3"}));
 }
 
-TEST(StripTag, NoTagChangesNoStateAndIsNoFailure) {
-  TempDir dir;
-  writeFile(dir.file("plain.mp3"), audioPart());
-  TagEngine engine;
-  engine.read(tag(kTitle));
-  EXPECT_TRUE(succeeded(engine.strip(dir.file("plain.mp3"), false)));
-  EXPECT_TRUE(engine.hasTag());
-  EXPECT_EQ(engine.frames().count(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Files, StripRefused,
+                         ::testing::Values(RefusedCase{"SizePastTheEnd", concat({tagHeader(5000), audioPart()})},
+                                           RefusedCase{"OneBytePastTheEnd", concat({tagHeader(12), Bytes(11, 1)})},
+                                           RefusedCase{"HeaderCutShort", bytesOf("RE3\x03")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StripTag, FailureKeepsTheFileAndTheFrames) {
+// The control strips a read-only file too: the new file gets the owner's write permission.
+TEST(StripTag, ReadOnlyFileIsStripped) {
   TempDir dir;
-  const Bytes content = concat({tagHeader(9999), audioPart()});
-  TagEngine engine;
-  engine.read(tag(kTitle));
-  writeFile(dir.file("song.mp3"), content);
-  EXPECT_TRUE(engine.strip(dir.file("song.mp3"), false).has_value());
-  EXPECT_TRUE(engine.hasTag());
-  EXPECT_EQ(engine.frames().count(), 1);
-  EXPECT_EQ(readFile(dir.file("song.mp3")), content);
-}
-
-TEST(StripTag, ReadOnlyFileIsLeftAloneUnlessToldToIgnoreIt) {
-  TempDir dir;
-  const Bytes content = concat({tag(kTitle), audioPart()});
-  writeFile(dir.file("song.mp3"), content);
+  writeFile(dir.file("song.mp3"), concat({tag(kTitle), audioPart()}));
   fs::permissions(dir.file("song.mp3"), static_cast<fs::perms>(0444));
-  TagEngine engine;
-  EXPECT_TRUE(engine.strip(dir.file("song.mp3"), false).has_value());
-  EXPECT_EQ(readFile(dir.file("song.mp3")), content);
-  EXPECT_EQ(fs::status(dir.file("song.mp3")).permissions(), static_cast<fs::perms>(0444));
-
-  TagEngine ignoring;
-  EXPECT_TRUE(succeeded(ignoring.strip(dir.file("song.mp3"), true)));
+  EXPECT_FALSE(stripTag(dir.file("song.mp3")));
   EXPECT_EQ(readFile(dir.file("song.mp3")), audioPart());
   EXPECT_EQ(fs::status(dir.file("song.mp3")).permissions(), static_cast<fs::perms>(0644));
 }
@@ -98,18 +78,16 @@ TEST(StripTag, SymbolicLinkStripsItsTargetAndStaysALink) {
   TempDir dir;
   writeFile(dir.file("song.mp3"), concat({tag(kTitle), audioPart()}));
   fs::create_symlink(dir.file("song.mp3"), dir.file("link.mp3"));
-  TagEngine engine;
-  EXPECT_TRUE(succeeded(engine.strip(dir.file("link.mp3"), false)));
+  EXPECT_FALSE(stripTag(dir.file("link.mp3")));
   EXPECT_TRUE(fs::is_symlink(dir.file("link.mp3")));
   EXPECT_EQ(readFile(dir.file("song.mp3")), audioPart());
 }
 
 TEST(StripTag, MissingPathFailsAndCreatesNothing) {
   TempDir dir;
-  TagEngine engine;
-  EXPECT_TRUE(engine.strip(dir.file("missing.mp3"), true).has_value());
+  EXPECT_TRUE(stripTag(dir.file("missing.mp3")).has_value());
   EXPECT_TRUE(dir.entries().empty());
 }
 
 }  // namespace
-}  // namespace tagdeck::tagv2
+}  // namespace tagdeck::control

@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <optional>
 
-#include "control/file_snapshot.h"
-#include "control/tag_v1.h"
-#include "platform/file_system.h"
 #include "support/byte_builders.h"
-#include "support/faulty_file_system.h"
-#include "support/forwarding_file_system.h"
-#include "support/temp_dir.h"
-#include "tagdeck/error.h"
+#include "tagv1/tag_v1.h"
 
-namespace tagdeck::control {
+namespace tagdeck::tagv1 {
 namespace {
 
 using testing::Bytes;
 using testing::bytesOf;
 using testing::concat;
 using testing::field;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
 
 // A 128-byte record from its parts, each already of its width.
 Bytes record(const std::string& marker, const Bytes& title, const Bytes& artist, const Bytes& album, const Bytes& year,
@@ -104,4 +94,4 @@ TEST(TagV1Fields, FlagsATextWhoseWrittenPartLostACharacter) {
 }
 
 }  // namespace
-}  // namespace tagdeck::control
+}  // namespace tagdeck::tagv1

@@ -10,7 +10,7 @@
 
 #include "platform/bytes.h"
 
-namespace tagdeck::control {
+namespace tagdeck::tagv1 {
 
 // The RE3v1 record: the last 128 bytes of an MP3 file, "TAG" and a fixed-width body.
 inline constexpr std::size_t kTagV1Length = 128;
@@ -55,4 +55,4 @@ bool beginsWithRecordMarker(std::span<const uint8_t> bytes);
 // The record as written: "TAG", then the body.
 platform::Bytes recordBytes(const TagV1Fields& fields);
 
-}  // namespace tagdeck::control
+}  // namespace tagdeck::tagv1

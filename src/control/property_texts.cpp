@@ -1,4 +1,4 @@
-#include "control/display_texts.h"
+#include "control/property_texts.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "control/display_texts.h"
+#include "control/property_texts.h"
 
 namespace tagdeck::control {
 namespace {
