@@ -12,6 +12,7 @@
 #include "control/property_texts.h"
 #include "control/file_snapshot.h"
 #include "control/save_file.h"
+#include "control/saved_properties.h"
 #include "tagv1/tag_v1.h"
 #include "control/wav_record.h"
 #include "platform/ascii_text.h"
@@ -51,10 +52,8 @@ using tagv2::FrameId;
 constexpr int16_t kNoFileRead = 8001;
 constexpr int16_t kWriteFailed = 10;
 
-struct FrameProperty {
-  FrameId frame;
-  std::string RE3::*property;
-};
+using control::FrameProperty;
+using control::kSaveOrder;
 
 // The frame behind each RE3v2 property, in the order a read fills them.
 constexpr std::array<FrameProperty, 12> kReadOrder{{
@@ -70,22 +69,6 @@ constexpr std::array<FrameProperty, 12> kReadOrder{{
     {FrameId::Copyright, &RE3::TAGv2Copyright},
     {FrameId::Url, &RE3::TAGv2Url},
     {FrameId::EncodedBy, &RE3::TAGv2EncodedBy},
-}};
-
-// The order in which a save sets the frames: also the frame order of the new tag.
-constexpr std::array<FrameProperty, 12> kSaveOrder{{
-    {FrameId::Title, &RE3::TAGv2Title},
-    {FrameId::Album, &RE3::TAGv2Album},
-    {FrameId::Artist, &RE3::TAGv2Artist},
-    {FrameId::Genre, &RE3::TAGv2Genre},
-    {FrameId::Year, &RE3::TAGv2Created},
-    {FrameId::EncodedBy, &RE3::TAGv2EncodedBy},
-    {FrameId::Comment, &RE3::TAGv2Comment},
-    {FrameId::Track, &RE3::TAGv2Track},
-    {FrameId::OriginalArtist, &RE3::TAGv2OriginalArtist},
-    {FrameId::Composer, &RE3::TAGv2Composer},
-    {FrameId::Url, &RE3::TAGv2Url},
-    {FrameId::Copyright, &RE3::TAGv2Copyright},
 }};
 
 constexpr std::array kMpegTexts{&RE3::Mp3FileLenghtInSeconds, &RE3::Mp3FileLenght, &RE3::Mp3Bitrate,
@@ -206,10 +189,10 @@ uint8_t genreByte(const RE3& control) {
 std::vector<std::string> lossyProperties(const RE3& control, const tagv1::TagV1Fields& record) {
   std::vector<std::string> lossy;
   if (platform::toCodePage(control.TAGv2Url).firstLoss != std::string::npos) lossy.emplace_back("TAGv2Url");
-  constexpr std::array<const char*, 5> kRecordTexts = {"TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created",
-                                                       "TAGv1Comment"};
-  for (std::size_t i = 0; i < kRecordTexts.size(); ++i) {
-    if (record.lossy[i]) lossy.emplace_back(kRecordTexts[i]);
+  constexpr std::array<const char*, control::kRecordTexts.size()> kRecordTextNames = {
+      "TAGv1Title", "TAGv1Artist", "TAGv1Album", "TAGv1Created", "TAGv1Comment"};
+  for (std::size_t i = 0; i < kRecordTextNames.size(); ++i) {
+    if (record.lossy[i]) lossy.emplace_back(kRecordTextNames[i]);
   }
   if (!control.TAGv1Genre.empty() && platform::toCodePage(control.TAGv1Genre).lostAnyIn(1)) lossy.emplace_back("TAGv1Genre");
   return lossy;

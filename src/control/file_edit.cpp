@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "control/saved_properties.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "tagdeck/edit.h"
@@ -12,9 +13,6 @@
 
 namespace tagdeck {
 namespace {
-
-constexpr std::string_view kSavedTagV1Properties[] = {"TAGv1Title",   "TAGv1Artist", "TAGv1Album",     "TAGv1Created",
-                                                      "TAGv1Comment", "TAGv1Genre",  "TAGv1GenreIndex"};
 
 // A whole decimal number, nothing before or after it.
 std::optional<int> wholeNumber(std::string_view text) {
@@ -89,9 +87,12 @@ std::string EditWarning::message() const {
 }
 
 bool isSavedProperty(const PropertyEntry& property) {
-  if (property.name.starts_with("TAGv2")) return property.name != "TAGv2Exists";
-  return std::find(std::begin(kSavedTagV1Properties), std::end(kSavedTagV1Properties), property.name) !=
-         std::end(kSavedTagV1Properties);
+  const PropertyMember& member = propertyMember(property);
+  const auto* text = std::get_if<std::string RE3::*>(&member);
+  if (!text) return member == PropertyMember(control::kGenreIndex);
+  const auto saved = [text](std::string RE3::*other) { return *text == other; };
+  return *text == control::kGenreText || std::ranges::any_of(control::kRecordTexts, saved) ||
+         std::ranges::any_of(control::kSaveOrder, [&](const control::FrameProperty& entry) { return saved(entry.property); });
 }
 
 std::optional<int> genreFromUser(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/byte_builders.h"
 #include "support/temp_dir.h"
@@ -36,6 +38,19 @@ TEST(GenreRules, AnRE3v2GenreNamesACodeByNumberOrName) {
 TEST(GenreRules, AUserGivesANameOrAnyByteCode) {
   const GenreCase cases[] = {{"jazz", 8}, {"Synth Pop", 147}, {"0", 0}, {"255", 255}, {"256", {}}, {"-1", {}}, {"(8)", {}}};
   for (const GenreCase& c : cases) EXPECT_EQ(genreFromUser(c.text), c.code) << c.text;
+}
+
+TEST(SavedProperties, AreTheRE3v2TextsTheRecordTextsAndTheGenre) {
+  std::vector<std::string_view> saved;
+  for (const PropertyEntry& entry : typeLibrary().properties) {
+    if (isSavedProperty(entry)) saved.push_back(entry.name);
+  }
+  const std::vector<std::string_view> expected = {
+      "TAGv1Genre",   "TAGv1Title",    "TAGv1Artist",   "TAGv1Album",          "TAGv1Created",   "TAGv1Comment",
+      "TAGv1GenreIndex", "TAGv2Track", "TAGv2Genre",    "TAGv2Title",          "TAGv2Artist",    "TAGv2Album",
+      "TAGv2Created", "TAGv2Comment",  "TAGv2Composer", "TAGv2OriginalArtist", "TAGv2Copyright", "TAGv2Url",
+      "TAGv2EncodedBy"};
+  EXPECT_EQ(saved, expected);
 }
 
 class FileEditTest : public ::testing::Test {
