@@ -246,8 +246,9 @@ std::vector<unsigned char> tagAndFrame(uint64_t number) {
   const std::size_t total = (tag.size() + 256) / 257 * 257;
   tag.resize(total, 0);
   const uint32_t size = static_cast<uint32_t>(total - kTagHeader);
-  for (int i = 0; i < 4; ++i) tag[6 + i] = static_cast<unsigned char>((size >> (7 * (3 - i))) & 0x7F);
-  for (unsigned char byte : {0xFF, 0xFB, 0x90, 0x64}) tag.push_back(byte);
+  for (std::size_t i = 0; i < 4; ++i) tag[6 + i] = static_cast<unsigned char>((size >> (7 * (3 - i))) & 0x7F);
+  constexpr unsigned char kMpegHeader[] = {0xFF, 0xFB, 0x90, 0x64};
+  tag.insert(tag.end(), std::begin(kMpegHeader), std::end(kMpegHeader));
   return tag;
 }
 

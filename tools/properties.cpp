@@ -36,13 +36,14 @@ std::string_view groupTitle(PropertyGroup group) {
 // Control characters would upset a terminal; they show as \xNN.
 std::string readableText(std::string_view text) {
   std::string shown;
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     if (c < 0x20 || c == 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", c);
       shown += escape;
     } else {
-      shown += static_cast<char>(c);
+      shown += character;
     }
   }
   return shown;

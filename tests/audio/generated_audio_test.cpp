@@ -19,7 +19,7 @@ using testing::Bytes;
 using testing::TempDir;
 
 bool holdsText(const Bytes& bytes, std::size_t offset, const std::string& text) {
-  return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + offset);
+  return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 struct Mp3Analysis {

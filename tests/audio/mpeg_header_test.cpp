@@ -196,7 +196,7 @@ TEST(MpegXing, OtherLettersAtOffset36MeanConstantBitrate) {
 }
 
 TEST(MpegXing, IsNotSeenAtTheMonoOrMpeg2Offsets) {
-  for (std::size_t offset : {13, 21}) {
+  for (std::size_t offset : {13u, 21u}) {
     Bytes bytes = withHeaderAt(0, {255, 251, 144, 0xC4});
     putText(bytes, offset, "Xing");
     bytes.at(offset + 11) = 0x27;
@@ -212,7 +212,7 @@ TEST(MpegXing, FrameCountOf57OrLessDividesByZeroAfterTheHeaderBitrate) {
 }
 
 TEST(MpegXing, CountBytesPastThe4096BytesAreAnInvalidArgument) {
-  for (std::size_t offset : {4049, 4050, 4056}) {
+  for (std::size_t offset : {4049u, 4050u, 4056u}) {
     const Bytes bytes = withXing(offset, 10000);
     const MpegHeader header = headerOf(bytes);
     EXPECT_EQ(header.bitrate, 128) << offset;

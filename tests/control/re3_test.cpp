@@ -797,11 +797,11 @@ namespace {
 // others do the same: every save reads back whole. Run under ThreadSanitizer in CI.
 TEST(RE3Threads, ControlsOnSeveralThreadsReadAndSaveTheirOwnFiles) {
   testing::TempDir dir;
-  constexpr int kThreads = 4;
+  constexpr std::size_t kThreads = 4;
   constexpr int kRounds = 10;
   std::vector<std::string> failures(kThreads);
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const std::string path = dir.file("song" + std::to_string(t) + ".mp3");
       testing::writeFile(path, testing::mp3Audio(3000));

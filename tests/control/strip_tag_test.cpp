@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"NothingAfterTheTag", tag(kTitle), {}},
                       StripCase{"NoTag", concat({bytesOf("XYZ"), audioPart()}), concat({bytesOf("XYZ"), audioPart()})},
                       StripCase{"EmptyFile", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct RefusedCase {
   const char* name;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StripRefused,
                          ::testing::Values(RefusedCase{"SizePastTheEnd", concat({tagHeader(5000), audioPart()})},
                                            RefusedCase{"OneBytePastTheEnd", concat({tagHeader(12), Bytes(11, 1)})},
                                            RefusedCase{"HeaderCutShort", bytesOf("RE3\x03")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The control strips a read-only file too: the new file gets the owner's write permission.
 TEST(StripTag, ReadOnlyFileIsStripped) {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                         chars({'A', 0, 'B'})},
         CommentBodyCase{"NulLanguageAndEncodingKept", {0x03, 0x00, 0x00, 0x00, 0x00, 0x00}, chars({0, 0, 0}),
                         chars({0}), chars({0})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CommentFrame, FreshFrameSerialisesAsSixZeroBytes) {
   CommentFrame frame;

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   chars({0xFF, 0xFE, 'A', 0}), chars({0, 0, 0xFF, 0xFE, 'B', 0})},
         SplitCase{"CodePageBigEndianBytesEndAtTheFirstNul", 0, {0xFE, 0xFF, 0, 'A', 0, 0},
                   chars({0xFE, 0xFF, 0}), chars({'A', 0, 0})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A single zero byte inside a UTF-16 unit ends nothing: with no two zero bytes on an even
 // offset the description has no end, and the comment has no text.

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameKindCase{"TextFrame", [] { return FramePtr(std::make_shared<TextFrame>()); }},
                       FrameKindCase{"CommentFrame", [] { return FramePtr(std::make_shared<CommentFrame>()); }},
                       FrameKindCase{"UrlFrame", [] { return FramePtr(std::make_shared<UrlFrame>()); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::frames

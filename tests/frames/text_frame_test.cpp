@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextBodyCase{"EncodingOneReadByteByByte", {0x01, 0xFF, 0xFE, 0x41, 0x00}, 1,
                                    chars({0xFF, 0xFE, 0x41, 0x00})},
                       TextBodyCase{"HighBytesKept", {0x00, 0x80, 0xE9, 0xFF}, 0, chars({0x80, 0xE9, 0xFF})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TextFrame, FreshFrameSerialisesAsTwoZeroBytes) {
   TextFrame frame;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // description has no end, as without a terminator.
         UrlBodyCase{"Utf16WithoutTerminator", {0x01, 0x00, 0x61}, chars({0, 'a'}), chars({0, 'a'}),
                     {0x01, 0x00, 0x61, 0x00, 0x61}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(UrlFrame, FreshFrameSerialisesAsThreeZeroBytes) {
   UrlFrame frame;

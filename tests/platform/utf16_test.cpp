@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OddByteAfterTheTerminator", "\xFF\xFE" "A\0\0\0B"s, {}, "A"},
         // Two zero bytes across a unit boundary are no terminator.
         DecodeCase{"ZeroBytesAcrossUnitsAreText", "\xFF\xFE" "A\0\0\x01"s, {}, "A\u0100"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Utf16StringLength, EndsAfterTwoZeroBytesOnAnEvenOffset) {
   struct Case {

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"StrayContinuation", "\x80", 0}, SequenceCase{"UnusedLead", "\xC0\x80", 0},
                       SequenceCase{"MissingContinuation", "\xE6\x97", 0}, SequenceCase{"Overlong", "\xE0\x80\x80", 0},
                       SequenceCase{"Surrogate", "\xED\xA0\x80", 0}, SequenceCase{"AboveMaximum", "\xF4\x90\x80\x80", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"ZZZ1", 172}},
                  182},
         SizeCase{"NeitherLandsBothRunPastTheEnd", concat({first(kSize16256Or32512), filler(100)}), {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::tagv2

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A URL is single-byte text whatever the encoding byte.
         StoredValue{"UrlOfEncodingOne", frame("WXXX", concat({{1}, kLeMark, kEnd, kLeMark, {'A', 0}})), FrameId::Url,
                     "\u00FF\u00FEA"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Value, MissingFrameReadsEmpty) { EXPECT_EQ(valueRead(frame("TIT2", textBody("t")), FrameId::Artist), ""); }
 

@@ -92,7 +92,7 @@ TEST_P(TagWalk, NeverRaisesOnAFileCutAnywhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TagWalk, ::testing::ValuesIn(readCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct LengthCase {
   const char* name;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"OtherMarker", concat({bytesOf("XYZ"), {3, 0, 0}, coded(16)}), 0},
                       LengthCase{"HeaderCutShortCountsAsZeros", bytesOf("RE3\x03"), 10},
                       LengthCase{"Empty", {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct ValueCase {
   const char* name;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                   concat({tagHeader(100), frameHeader("TIT2", coded(20)), textBody("abcd")}), FrameId::Title, "abcd"},
         ValueCase{"OfTwoFramesTheFirstWins", tag(concat({textFrame("TIT2", "first"), textFrame("TIT2", "second")})),
                   FrameId::Title, "first"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::tagv2

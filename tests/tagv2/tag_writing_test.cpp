@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   paddedTag(concat({frame("COMM", {0, 0, 0, 0, 0, 'H', 'i', 0}), frame("WXXX", {0, 0, 'a', 'b', 0}),
                                     frame("TCOP", {0, 0}), writtenText("TYER", "2005")}))},
         BuildCase{"OldTagOfAnotherMarkerIsNoTag", concat({bytesOf("XYZ"), {3, 0, 0, 0, 0, 0}}), {}, tagHeader(0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Build, TwelveValuesReadBack) {
   std::vector<std::string> texts;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A URL is always in the code page.
         WrittenValue{"UrlLosesWhatTheCodePageLacks", FrameId::Url, "http://\u4F8B.jp",
                      frame("WXXX", concat({{0, 0}, bytesOf("http://?.jp"), {0}})), "http://?.jp"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::tagv2

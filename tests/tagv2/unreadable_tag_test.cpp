@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         OldTagCase{"EndsWithTheLastFrame", tag(kPicture), 0, kPicture},
         // Declared bytes the old tag lacks count as zero.
         OldTagCase{"CutShortOfItsDeclaredSize", concat({tagHeader(500), kPicture}), 0, kPicture}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace tagdeck::tagv2

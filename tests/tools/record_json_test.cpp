@@ -56,7 +56,7 @@ struct RandomPath {
   }
   void addStray(std::string_view strayBytes) {
     bytes += strayBytes;
-    for (unsigned char byte : strayBytes) appendCodePoint(marked, kByteMark | byte);
+    for (char byte : strayBytes) appendCodePoint(marked, kByteMark | static_cast<unsigned char>(byte));
   }
 };
 
