@@ -238,6 +238,18 @@ int readFailureResult(const std::optional<RuntimeError>& failure, const char* fu
   return setLastError(failure->number(), failure->source().empty() ? function : failure->source(), failure->description());
 }
 
+// Any property of the control CONTROL gives, as text in memory the caller frees.
+template <typename Control>
+int propertyText(const char* function, Control&& control, const char* name, char** value) noexcept {
+  if (value) *value = nullptr;
+  return guarded(function, function, [&] {
+    const tagdeck::RE3& re3 = control();
+    const PropertyEntry& entry = property(name, function);
+    require(value, function, "value");
+    *value = mallocCopy(textOf(tagdeck::getProperty(re3, entry)));
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -288,13 +300,7 @@ int32_t tagdeck_dispid(const char* name) {
 
 int tagdeck_get_text(const tagdeck_re3* control, const char* name, char** value) {
   constexpr const char* kFunction = "tagdeck_get_text";
-  if (value) *value = nullptr;
-  return guarded(kFunction, kFunction, [&] {
-    const tagdeck::RE3& re3 = controlOf(control, kFunction);
-    const PropertyEntry& entry = property(name, kFunction);
-    require(value, kFunction, "value");
-    *value = mallocCopy(textOf(tagdeck::getProperty(re3, entry)));
-  });
+  return propertyText(kFunction, [&]() -> const tagdeck::RE3& { return controlOf(control, kFunction); }, name, value);
 }
 
 int tagdeck_get_int(const tagdeck_re3* control, const char* name, int32_t* value) {
@@ -419,13 +425,7 @@ int tagdeck_edit_read_failure(const tagdeck_edit* edit) {
 
 int tagdeck_edit_get_text(const tagdeck_edit* edit, const char* name, char** value) {
   constexpr const char* kFunction = "tagdeck_edit_get_text";
-  if (value) *value = nullptr;
-  return guarded(kFunction, kFunction, [&] {
-    const tagdeck::FileEdit& fileEdit = editOf(edit, kFunction);
-    const PropertyEntry& entry = property(name, kFunction);
-    require(value, kFunction, "value");
-    *value = mallocCopy(textOf(tagdeck::getProperty(fileEdit.control(), entry)));
-  });
+  return propertyText(kFunction, [&]() -> const tagdeck::RE3& { return editOf(edit, kFunction).control(); }, name, value);
 }
 
 int tagdeck_edit_put_text(tagdeck_edit* edit, const char* name, const char* value) {

@@ -82,6 +82,15 @@ async function typeInto(page, selector, text) {
     assert.strictEqual(onDisk("album00/track00000.mp3", "TAGv1Title"), "Edited in the page");
     assert.strictEqual(onDisk("album00/track00000.mp3", "TAGv2Artist"), "Band");
 
+    // The copy goes by the library's rules: an RE3v1 genre code with a name gives RE3v2
+    // that name (the page once copied no genre that way).
+    await typeInto(page, "#field-TAGv1GenreIndex", "8");
+    await page.click("#v1to2");
+    await page.waitForFunction(() => document.getElementById("field-TAGv2Genre").value === "Jazz");
+    assert.deepStrictEqual(await saveAndWait(page, 1), ["album00/track00000.mp3: saved"]);
+    assert.strictEqual(onDisk("album00/track00000.mp3", "TAGv2Genre"), "Jazz");
+    assert.strictEqual(onDisk("album00/track00000.mp3", "TAGv1GenreIndex"), 8);
+
     // Three rows: click, then shift-click; the artist differs across them and stays.
     await typeInto(page, "#search", "album0");
     await page.click("#head button[data-key=file]");

@@ -239,6 +239,8 @@ function selectionChanged() {
   }
 }
 
+let pendingCopy = Promise.resolve();
+
 // The copy's rules are the server's: the form's values of one tag go there, and what the
 // copy gives the other tag comes back into the form.
 async function copyFields(from, to) {
@@ -293,11 +295,16 @@ function editsToSend() {
 
 async function save(event) {
   event.preventDefault();
-  const edits = editsToSend();
-  if (!edits.length) return;
   $("save").disabled = true;
   const results = $("results");
   results.replaceChildren();
+  // A copy still on its way fills fields that the save must send.
+  await pendingCopy;
+  const edits = editsToSend();
+  if (!edits.length) {
+    $("save").disabled = false;
+    return;
+  }
   $("resultsTitle").hidden = false;
   try {
     const response = await fetch("/api/apply", {
@@ -388,8 +395,8 @@ window.addEventListener("DOMContentLoaded", () => {
     state.filter = event.target.value.trim().toLowerCase();
     refreshView();
   });
-  $("v2to1").addEventListener("click", () => copyFields("v2", "v1"));
-  $("v1to2").addEventListener("click", () => copyFields("v1", "v2"));
+  $("v2to1").addEventListener("click", () => (pendingCopy = copyFields("v2", "v1")));
+  $("v1to2").addEventListener("click", () => (pendingCopy = copyFields("v1", "v2")));
   $("form").addEventListener("submit", save);
   load();
 });
