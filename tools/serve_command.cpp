@@ -282,16 +282,19 @@ class MusicServer {
       return jsonLine(result) + '\n';
     }
     result["changed"] = outcome.result == EditResult::Changed;
-    const std::optional<std::string> line = record(relative);
-    result["record"] = line ? OrderedJson::parse(*line, nullptr, false) : OrderedJson();
-    result["warnings"] = OrderedJson::array();
+    OrderedJson warnings = OrderedJson::array();
     for (const EditWarning& warning : outcome.warnings) {
-      result["warnings"].push_back({{"file", warning.file},
-                                    {"property", warning.property},
-                                    {"kind", warningKindName(warning.kind)},
-                                    {"detail", warning.detail}});
+      warnings.push_back({{"file", warning.file},
+                          {"property", warning.property},
+                          {"kind", warningKindName(warning.kind)},
+                          {"detail", warning.detail}});
     }
-    return jsonLine(result) + '\n';
+    // The record goes in as the record writer wrote it, without its line end.
+    const std::optional<std::string> record = this->record(relative);
+    std::string line = jsonLine(result);
+    line.pop_back();
+    line += ",\"record\":" + (record ? record->substr(0, record->size() - 1) : std::string("null"));
+    return line + ",\"warnings\":" + jsonLine(warnings) + "}\n";
   }
 
   std::string folder_;
