@@ -44,9 +44,11 @@ Put parseAssignment(std::string_view text) {
   return {property, *value};
 }
 
+std::string unknownGenre(const std::string& text) { return "unknown genre: " + text + " (a genre name or a code 0-255)"; }
+
 int parseGenre(const std::string& text) {
   if (const std::optional<int> code = genreFromUser(text)) return *code;
-  throw UsageError("unknown genre: " + text + " (a genre name or a code 0-255)");
+  throw UsageError(unknownGenre(text));
 }
 
 // --- apply ---------------------------------------------------------------------------------
@@ -93,7 +95,7 @@ struct RecordBuilder {
 
   void takeGenre(const std::string& text) {
     genre = genreFromUser(text);
-    if (!genre) fail("genre: unknown genre: " + text + " (a genre name or a code 0-255)");
+    if (!genre) fail("genre: " + unknownGenre(text));
   }
 
   Edit edit() && {

@@ -102,7 +102,7 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json, options.fieldList()); }; });
 
   auto* save = app.add_subcommand("save", "Set properties and save the tags into each file");
-  save->add_option("--genre", options.genre, "RE3v1 genre: a name (any letter case) or a code 0-255");
+  save->add_option("--genre", options.genre, "Genre of both tags: a name (any letter case) or a code 0-255; RE3v2 gets the code's name");
   save->add_option("--copy", options.copy, "Copy title, artist, album, year, comment and genre from one tag to the other first")
       ->check(CLI::IsMember({"v1-to-v2", "v2-to-v1"}));
   declareEditOptions(*save, options.edit);
@@ -111,6 +111,7 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
       "An argument WORD=VALUE whose WORD is letters and digits is an assignment; any other is a file\n"
       "(write ./WORD=VALUE, or put it after --, for a file so named). Each file: ReadRE3, --copy, the\n"
       "assignments in order, --genre, SaveRE3. A file that would get the bytes it holds is not rewritten.\n"
+      "--genre G also names the genre in TAGv2Genre, unless an assignment puts TAGv2Genre.\n"
       "RE3v1 genre byte: --genre G or TAGv1GenreIndex=N (0-255) sets it; without them it is the first\n"
       "character of TAGv1Genre, else the file's own genre byte, else 255 (no genre) for a file that has\n"
       "no RE3v1 record yet.\n"
