@@ -1,15 +1,11 @@
 // `tagdeck serve`: a web page on this machine only, to browse and edit a music folder, and
 // the JSON interface behind it.
 #include <httplib.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <mutex>
@@ -17,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "browser_opening.h"
 #include "commands.h"
 #include "edits.h"
 #include "file_walk.h"
@@ -26,8 +23,6 @@
 #include "serve_assets.h"
 #include "tagdeck/display.h"
 #include "tagdeck/error.h"
-
-extern char** environ;
 
 namespace tagdeck::cli {
 namespace {
@@ -304,20 +299,6 @@ class MusicServer {
   std::mutex saves_;
 };
 
-// The user's browser, when there is a display to show it on.
-void openInBrowser(const std::string& address) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-  const char* arguments[] = {"xdg-open", address.c_str(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) return;
-  // Reaped on a thread of its own: the server does not wait for the browser to start, and
-  // leaves no zombie behind.
-  std::thread([child] {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
 }  // namespace
 
 int serveFolder(const std::string& folder, int port, bool openBrowser) {
@@ -333,7 +314,7 @@ int serveFolder(const std::string& folder, int port, bool openBrowser) {
   }
   const std::string address = "http://127.0.0.1:" + std::to_string(bound) + "/?token=" + server.token();
   std::cout << address << std::endl;
-  if (openBrowser) openInBrowser(address);
+  const auto redirectPage = openBrowser ? openInBrowser(address) : nullptr;
   server.listen();
   return kSuccess;
 }
