@@ -28,6 +28,24 @@ namespace tagdeck::cli {
 namespace {
 
 constexpr std::size_t kLargestBody = 1 << 20;
+// A client that pauses longer between two reads is dropped; the page's requests come whole.
+constexpr time_t kReadTimeoutSeconds = 2;
+// Enough threads that a few dozen slow or idle connections leave the page served.
+constexpr std::size_t kWorkers = 64;
+
+// The only routes that take a body, and count it as it arrives.
+constexpr std::string_view kApplyRoute = "/api/apply";
+constexpr std::string_view kCopyRoute = "/api/copy";
+
+struct Refusal {
+  int status;
+  std::string_view reason;
+};
+constexpr Refusal kForbidden{403, "forbidden"};
+constexpr Refusal kNoBodyHere{405, "no body is taken here"};
+constexpr Refusal kTooLarge{413, "the body is over 1 MB"};
+constexpr Refusal kEncodedBody{415, "a compressed or multipart body"};
+constexpr Refusal kUnreadableBody{400, "the body cannot be read"};
 
 // The tab's icon: a record in the page's colours.
 constexpr std::string_view kIcon =
@@ -71,8 +89,16 @@ class MusicServer {
   void listen() { server_.listen_after_bind(); }
 
  private:
-  // Refuses what did not come from our own page on our own address.
+  // Refuses what did not come from our own page on our own address, and a body no route
+  // would read under the size bound.
   httplib::Server::HandlerResponse guard(const httplib::Request& request, httplib::Response& response) const {
+    const std::optional<Refusal> refusal = fromOwnPage(request) ? bodyRefusal(request) : kForbidden;
+    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+    answerLast(response, *refusal);
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
+  bool fromOwnPage(const httplib::Request& request) const {
     const std::string host = request.get_header_value("Host");
     const std::string port = std::to_string(port_);
     const bool ownHost = host == "127.0.0.1:" + port || host == "localhost:" + port || host == "[::1]:" + port;
@@ -81,14 +107,62 @@ class MusicServer {
     const bool pageOrAsset = request.method == "GET" && (!request.path.starts_with("/api/") || request.path == "/api/badge");
     const bool tokenGiven = request.get_header_value("X-TagDeck-Token") == token_ ||
                             (pageOrAsset && request.get_param_value("token") == token_);
-    if (ownHost && tokenGiven) return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 403;
-    response.set_content("forbidden\n", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
+    return ownHost && tokenGiven;
+  }
+
+  // httplib would read any other body whole into memory before a route saw it, and inflate
+  // a compressed one past any bound.
+  static std::optional<Refusal> bodyRefusal(const httplib::Request& request) {
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    if ((!encoding.empty() && encoding != "identity") || request.is_multipart_form_data()) return kEncodedBody;
+    const bool bodyRoute = request.method == "POST" && (request.path == kApplyRoute || request.path == kCopyRoute);
+    const bool mayBringBody = request.method != "GET" && request.method != "HEAD" && request.method != "OPTIONS";
+    if (mayBringBody && !bodyRoute) return kNoBodyHere;
+    return std::nullopt;
+  }
+
+  // The refusal is the last answer on its connection: what the client sends next may be the
+  // rest of a body that was not read. A provider that fails once it has written makes
+  // httplib close the connection.
+  static void answerLast(httplib::Response& response, const Refusal& refusal) {
+    const std::string text = std::string(refusal.reason) + '\n';
+    response.status = refusal.status;
+    response.set_header("Connection", "close");
+    response.set_content_provider(text.size(), "text/plain", [text](std::size_t, std::size_t, httplib::DataSink& sink) {
+      sink.write(text.data(), text.size());
+      return false;
+    });
+  }
+
+  // The handler, given the request with its body read under the size bound whatever its
+  // framing: a chunked body, or one sent without a length, is counted as it arrives.
+  static httplib::Server::HandlerWithContentReader withBoundedBody(httplib::Server::Handler handler) {
+    return [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& reader) {
+      httplib::Request whole = request;
+      bool tooLarge = false;
+      const bool read = reader([&](const char* data, std::size_t size) {
+        tooLarge = size > kLargestBody - whole.body.size();
+        if (!tooLarge) whole.body.append(data, size);
+        return !tooLarge;
+      });
+      // httplib answers 413 itself for a declared length over the bound.
+      if (!read) return answerLast(response, tooLarge || response.status == 413 ? kTooLarge : kUnreadableBody);
+      handler(whole, response);
+    };
+  }
+
+  // A slow client holds a worker only while it keeps sending, and many can be waited on at
+  // once.
+  void boundClients() {
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server_.set_read_timeout(kReadTimeoutSeconds);
+    server_.set_keep_alive_timeout(kReadTimeoutSeconds);
+    server_.set_payload_max_length(kLargestBody);
   }
 
   void declareRoutes() {
-    server_.set_payload_max_length(kLargestBody);
+    boundClients();
     server_.set_default_headers({
         {"Content-Security-Policy",
          "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; "
@@ -105,8 +179,8 @@ class MusicServer {
     server_.Get("/api/files", [this](const auto&, auto& response) { listFiles(response); });
     server_.Get("/api/file", [this](const auto& request, auto& response) { oneFile(request, response); });
     server_.Get("/api/badge", [this](const auto& request, auto& response) { badge(request, response); });
-    server_.Post("/api/apply", [this](const auto& request, auto& response) { apply(request, response); });
-    server_.Post("/api/copy", [](const auto& request, auto& response) { copy(request, response); });
+    server_.Post(std::string(kApplyRoute), withBoundedBody([this](const auto& request, auto& response) { apply(request, response); }));
+    server_.Post(std::string(kCopyRoute), withBoundedBody(copy));
   }
 
   std::string pageWithToken() const {
