@@ -2,13 +2,18 @@
 
 Usage: python3 serve_test.py PATH-TO-TAGDECK
 """
+import gzip
 import http.client
+import itertools
 import json
 import os
 import re
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 TAGDECK = None
@@ -18,6 +23,24 @@ def mp3_bytes(size=3000):
     """MPEG-1 layer 3 frames at 128 kbit/s, 44.1 kHz: enough for the control to read."""
     frame = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
     return (frame * (size // len(frame) + 1))[:size]
+
+
+def resident_kb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+# Stands in for xdg-open: notes what it was given and what the page it was given holds.
+FAKE_OPENER = """#!%s
+import json, os, stat, sys
+page = sys.argv[1]
+with open(page) as text:
+    seen = {"argv": sys.argv, "environ": dict(os.environ), "page": text.read(),
+            "mode": stat.S_IMODE(os.stat(page).st_mode), "folder_mode": stat.S_IMODE(os.stat(os.path.dirname(page)).st_mode)}
+with open(os.environ["OPENED"] + ".part", "w") as out:
+    json.dump(seen, out)
+os.rename(os.environ["OPENED"] + ".part", os.environ["OPENED"])
+""" % sys.executable
 
 
 class ServeTest(unittest.TestCase):
@@ -61,6 +84,21 @@ class ServeTest(unittest.TestCase):
             return response.status, dict(response.getheaders()), response.read()
         finally:
             connection.close()
+
+    def raw_request(self, head, pieces=()):
+        """Sends the head and the pieces of a body while the server takes them; its status line."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=30) as connection:
+            try:
+                connection.sendall(head)
+                for piece in pieces:
+                    connection.sendall(piece)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # refused before the end of the body
+            return connection.makefile("rb").readline()
+
+    def head(self, method, path, *headers):
+        lines = ["%s %s HTTP/1.1" % (method, path), "Host: 127.0.0.1:%d" % self.port, "X-TagDeck-Token: " + self.token]
+        return ("\r\n".join(lines + list(headers)) + "\r\n\r\n").encode()
 
     def file_on_disk(self, name):
         with open(os.path.join(self.music, name), "rb") as data:
@@ -154,6 +192,95 @@ class ServeTest(unittest.TestCase):
 
     def test_bodies_over_a_megabyte_are_refused(self):
         self.assertEqual(self.request("POST", "/api/apply", body=b"x" * (1024 * 1024 + 1))[0], 413)
+
+    def test_a_chunked_body_is_counted_and_refused_past_a_megabyte(self):
+        before = resident_kb(self.server.pid)
+        chunk = b"10000\r\n" + b"x" * 0x10000 + b"\r\n"
+        status = self.raw_request(self.head("POST", "/api/apply", "Transfer-Encoding: chunked"), itertools.repeat(chunk, 1024))
+        self.assertTrue(status.startswith(b"HTTP/1.1 413"), status)
+        # 64 MB were offered.
+        self.assertLess(resident_kb(self.server.pid) - before, 16 * 1024)
+
+    def test_a_compressed_body_is_refused_before_it_is_inflated(self):
+        body = gzip.compress(b"\n" * (64 * 1024 * 1024))
+        for path in ("/api/apply", "/api/copy"):
+            head = self.head("POST", path, "Content-Encoding: gzip", "Content-Length: %d" % len(body))
+            self.assertTrue(self.raw_request(head, [body]).startswith(b"HTTP/1.1 415"), path)
+
+    def test_a_body_where_no_route_counts_it_is_refused_unread(self):
+        head = self.head("PUT", "/api/apply", "Transfer-Encoding: chunked")
+        self.assertTrue(self.raw_request(head).startswith(b"HTTP/1.1 405"))
+
+    def test_slow_clients_leave_the_page_served(self):
+        stop = threading.Event()
+        connected = threading.Barrier(33)
+
+        def dawdle():
+            with socket.create_connection(("127.0.0.1", self.port), timeout=30) as connection:
+                connection.sendall(b"GET /api/files HTTP/1.1\r\n")
+                connected.wait()
+                while not stop.wait(1):
+                    connection.sendall(b"X-Slow: 1\r\n")
+
+        slow = [threading.Thread(target=dawdle) for _ in range(32)]
+        for thread in slow:
+            thread.start()
+        try:
+            connected.wait()
+            # The slow clients go on until this answers, or it times out.
+            self.assertEqual(self.request("GET", "/api/files")[0], 200)
+        finally:
+            stop.set()
+            for thread in slow:
+                thread.join()
+
+    def test_the_browser_is_sent_to_the_address_by_a_private_page(self):
+        for runtime_folder in (True, False):
+            with self.subTest(runtime_folder=runtime_folder):
+                self.check_browser_opening(runtime_folder)
+
+    def check_browser_opening(self, runtime_folder):
+        scratch = tempfile.mkdtemp(dir=self.scratch.name)
+        opener = os.path.join(scratch, "xdg-open")
+        with open(opener, "w") as out:
+            out.write(FAKE_OPENER)
+        os.chmod(opener, 0o755)
+        opened = os.path.join(scratch, "opened.json")
+        environment = dict(os.environ, PATH=scratch + os.pathsep + os.environ["PATH"], DISPLAY=":99", OPENED=opened, TMPDIR=scratch)
+        environment.pop("XDG_RUNTIME_DIR", None)
+        if runtime_folder:
+            environment["XDG_RUNTIME_DIR"] = os.path.join(scratch, "run")
+            os.mkdir(environment["XDG_RUNTIME_DIR"], 0o700)
+        server = subprocess.Popen([TAGDECK, "serve", self.music], stdout=subprocess.PIPE, text=True, env=environment)
+        try:
+            address = server.stdout.readline().strip()
+            token = address.rpartition("=")[2]
+            self.assertEqual(len(token), 32)
+            for _ in range(300):
+                if os.path.exists(opened):
+                    break
+                time.sleep(0.1)
+            with open(opened) as seen_file:
+                seen = json.load(seen_file)
+            for proc in ("cmdline", "environ"):
+                with open("/proc/%d/%s" % (server.pid, proc), "rb") as data:
+                    self.assertNotIn(token.encode(), data.read(), proc)
+        finally:
+            server.terminate()
+            server.wait(10)
+            server.stdout.close()
+        page = seen["argv"][1]
+        self.assertNotIn(token, " ".join(seen["argv"]))
+        self.assertNotIn(token, " ".join(seen["environ"].values()))
+        self.assertEqual(seen["mode"], 0o600)
+        self.assertEqual(seen["folder_mode"], 0o700)
+        self.assertIn('content="0;url=%s"' % address, seen["page"])
+        if runtime_folder:
+            self.assertEqual(os.path.dirname(page), environment["XDG_RUNTIME_DIR"])
+        else:
+            self.assertEqual(os.path.dirname(os.path.dirname(page)), scratch)
+            self.assertFalse(os.path.exists(os.path.dirname(page)))
+        self.assertFalse(os.path.exists(page))
 
     def test_a_file_is_no_folder_to_serve(self):
         run = subprocess.run([TAGDECK, "serve", "--no-open", os.path.join(self.music, "a.mp3")], capture_output=True, text=True, timeout=30)
