@@ -22,7 +22,9 @@ TAGDECK_API void setMousePointer(MousePointer pointer);
 TAGDECK_API void doEvents();
 
 // Removes the temporary files of the saves running in this process; their targets stay as
-// they were. Safe in a signal handler: a host that exits on a signal calls it first.
+// they were. Safe in a signal handler: a host that exits on a signal calls it first. From
+// then on no save of this process makes a temporary file (error 75): one that was being
+// made is waited for and removed, and none is made after the removal.
 TAGDECK_API void discardTemporaryFiles() noexcept;
 
 }  // namespace tagdeck

@@ -61,7 +61,7 @@ TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& ta
     // is let go at once.
     TemporaryFileNote note(candidate);
     try {
-      File file(candidate, OpenMode::CreateNew, kCreationPermissions);
+      File file = note.create([&] { return File(candidate, OpenMode::CreateNew, kCreationPermissions); });
       return {std::move(candidate), std::move(file), std::move(note)};
     } catch (const RuntimeError& error) {
       if (!isNameTaken(error)) throw;
