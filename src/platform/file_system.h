@@ -58,6 +58,7 @@ class FileSystem {
   virtual void copyAttributes(int from, int to) = 0;
   virtual void copyModificationTime(int from, int to) = 0;
 
+  // Nothing at the path is an answer (exists false); any other failure raises.
   virtual PathInfo query(const std::string& path) = 0;
   // Whether the path itself (a link is not followed) names the file open as fd.
   virtual bool isFileAt(int fd, const std::string& path) = 0;

@@ -192,7 +192,12 @@ class NativeFileSystem final : public FileSystem {
     PathInfo info;
     struct stat st {};
     if (::lstat(systemPath(path), &st) == 0) info.link = S_ISLNK(st.st_mode);
-    if (::stat(systemPath(path), &st) != 0) return info;
+    if (::stat(systemPath(path), &st) != 0) {
+      // Only nothing at the path is an answer; a folder that may not be searched or a
+      // failing device is the system's own reason.
+      if (errno == ENOENT || errno == ENOTDIR) return info;
+      raiseErrno("query");
+    }
     info.exists = true;
     info.regular = S_ISREG(st.st_mode);
     info.permissions = static_cast<uint32_t>(st.st_mode & 07777);

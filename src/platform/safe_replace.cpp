@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/failure.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::platform {
@@ -115,8 +116,7 @@ TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
     // The creation mode passed through the umask; the replacement carries the bits as they were.
     file_.setMode(target.permissions & kCarriedPermissions);
   } catch (...) {
-    discard();
-    throw;
+    giveUp();
   }
 }
 
@@ -129,21 +129,31 @@ void TempReplacement::keepOwner(uint32_t owner, uint32_t group) {
   }
 }
 
-void TempReplacement::discard() noexcept {
+std::optional<RuntimeError> TempReplacement::discard() noexcept {
+  finished_ = true;
   try {
     file_.close();
   } catch (...) {
   }
-  try {
-    removeFile(path_);
-  } catch (...) {
-    // Nothing more can be done for it; the target is untouched either way.
-  }
+  // The target is untouched either way.
+  std::optional<RuntimeError> failure = failureOf([&] { removeFile(path_); });
   note_.release();
+  return failure;
+}
+
+void TempReplacement::giveUp() {
+  const std::optional<RuntimeError> left = discard();
+  if (!left) throw;
+  try {
+    throw;
+  } catch (const RuntimeError& error) {
+    throw RuntimeError(error.number(), error.source(),
+                       causeOf(error) + "; the temporary file " + path_ + " is left: " + causeOf(*left));
+  }
 }
 
 TempReplacement::~TempReplacement() {
-  if (!switched_) discard();
+  if (!finished_) discard();
 }
 
 void TempReplacement::keepModificationTime(const File& target) { target.copyModificationTimeTo(file_); }
@@ -154,7 +164,7 @@ void TempReplacement::switchOver() {
   if (!file_.isAt(path_)) raise(errPathFileAccess, "switchOver");
   renameInFolder(path_, fileNamePart(target_));
   note_.release();
-  switched_ = true;
+  finished_ = true;
   afterTheSwitch([&] { file_.close(); });
   afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
 }
@@ -190,11 +200,11 @@ bool holdsAlready(RewriteSource& source, const NewContent& content) {
   return (offset == content.length || offset == content.keepFrom) && sourceHolds(source, content.length, content.suffix);
 }
 
-void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
-  uint64_t prefixLength = 0;
-  for (const auto& piece : content.prefix) prefixLength += piece.size();
-  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "replaceContent");
-  TempReplacement replacement(source);
+namespace {
+
+// The new content into the replacement, which then takes the source's place.
+void writeAndSwitch(TempReplacement& replacement, RewriteSource& source, const NewContent& content,
+                    bool keepModificationTime) {
   uint64_t written = 0;
   for (const auto& piece : content.prefix) {
     const auto part = piece.first(static_cast<std::size_t>(std::min<uint64_t>(piece.size(), content.length - written)));
@@ -209,6 +219,20 @@ void replaceContent(RewriteSource& source, const NewContent& content, bool keepM
   if (keepModificationTime) replacement.keepModificationTime(source.file);
   source.file.close();
   replacement.switchOver();
+}
+
+}  // namespace
+
+void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
+  uint64_t prefixLength = 0;
+  for (const auto& piece : content.prefix) prefixLength += piece.size();
+  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "replaceContent");
+  TempReplacement replacement(source);
+  try {
+    writeAndSwitch(replacement, source, content, keepModificationTime);
+  } catch (...) {
+    replacement.giveUp();
+  }
 }
 
 }  // namespace tagdeck::platform
