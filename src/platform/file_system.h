@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tagdeck::platform {
 
@@ -65,6 +66,8 @@ class FileSystem {
   virtual void remove(const std::string& path) = 0;
   virtual void rename(const std::string& from, const std::string& to) = 0;
   virtual void flushFolder(const std::string& folder) = 0;
+  // The names in a folder but "." and "..".
+  virtual std::vector<std::string> folderNames(const std::string& folder) = 0;
   // The path of the file that a symbolic link finally names; any other path unchanged.
   virtual std::string resolveLink(const std::string& path) = 0;
 };

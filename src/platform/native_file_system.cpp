@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -234,6 +235,19 @@ class NativeFileSystem final : public FileSystem {
     int error = errno;
     ::close(fd);
     if (rc != 0) raiseErrno("flushFolder", error);
+  }
+
+  std::vector<std::string> folderNames(const std::string& folder) override {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(systemPath(folder)), ::closedir);
+    if (!listing) raiseErrno("folderNames");
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing.get())) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    if (errno != 0) raiseErrno("folderNames");
+    return names;
   }
 
   std::string resolveLink(const std::string& path) override {

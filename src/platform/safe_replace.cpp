@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/failure.h"
+#include "tagdeck/host_hooks.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::platform {
@@ -49,6 +50,22 @@ std::string tempNameFor(const std::string& target) {
   const std::size_t room = NAME_MAX - kTempPrefix.size() - kTempMark.size() - kRandomLetters;
   return folderPart(target) + std::string(kTempPrefix) + std::string(shortened(fileNamePart(target), room)) +
          std::string(kTempMark) + randomLetters(kRandomLetters);
+}
+
+// The names tempNameFor gives: ".", a name, ".tagdeck-" and the random letters.
+bool isTempName(std::string_view name) {
+  if (name.size() <= kTempPrefix.size() + kTempMark.size() + kRandomLetters || !name.starts_with(kTempPrefix)) return false;
+  const std::string_view letters = name.substr(name.size() - kRandomLetters);
+  return name.substr(name.size() - kRandomLetters - kTempMark.size()).starts_with(kTempMark) &&
+         std::ranges::all_of(letters, [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Old enough that no save still running can own it.
+constexpr std::chrono::hours kLeftoverAge{24};
+
+bool isLeftover(const PathInfo& info, std::chrono::system_clock::time_point now) {
+  const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(info.modifiedSeconds));
+  return !info.link && info.regular && info.owner == effectiveUser() && now - changed > kLeftoverAge;
 }
 
 bool isNameTaken(const RuntimeError& error) { return error.systemError() == std::errc::file_exists; }
@@ -236,3 +253,36 @@ void replaceContent(RewriteSource& source, const NewContent& content, bool keepM
 }
 
 }  // namespace tagdeck::platform
+
+namespace tagdeck {
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// Whether the file at path was left by a save long gone, and is now removed.
+bool removedIfLeftover(const std::string& path, Clock::time_point now) {
+  try {
+    if (!platform::isLeftover(platform::fileSystem().query(path), now)) return false;
+    platform::removeFile(path);
+    return true;
+  } catch (const RuntimeError&) {
+    return false;  // gone already, or not ours to remove
+  }
+}
+
+}  // namespace
+
+std::size_t removeLeftoverTemporaryFiles(const std::string& folder) {
+  const Clock::time_point now = Clock::now();
+  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+  std::size_t removed = 0;
+  try {
+    for (const std::string& name : platform::fileSystem().folderNames(folder)) {
+      if (platform::isTempName(name) && removedIfLeftover(prefix + name, now)) ++removed;
+    }
+  } catch (const RuntimeError&) {
+  }
+  return removed;
+}
+
+}  // namespace tagdeck
