@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "ordered_work.h"
@@ -10,6 +11,7 @@
 #include "progress_line.h"
 #include "properties.h"
 #include "tagdeck/error.h"
+#include "tagdeck/host_hooks.h"
 
 namespace tagdeck::cli {
 namespace {
@@ -68,7 +70,27 @@ EditReport runEdit(const Edit& edit, const SaveOptions& options) {
   }
 }
 
+namespace {
+
+// Temporary files that stopped saves left in the folders the edits write, a day old or more.
+void removeLeftovers(const std::vector<Edit>& edits) {
+  std::set<std::string> folders;
+  for (const Edit& edit : edits) {
+    const auto slash = edit.file.rfind('/');
+    folders.insert(slash == std::string::npos ? "." : edit.file.substr(0, slash + 1));
+  }
+  for (const std::string& folder : folders) {
+    if (const std::size_t removed = removeLeftoverTemporaryFiles(folder)) {
+      printMessageLine("note: removed " + std::to_string(removed) + " leftover temporary file" + (removed == 1 ? "" : "s") +
+                       " in " + folder);
+    }
+  }
+}
+
+}  // namespace
+
 int runEdits(const std::vector<Edit>& edits, const EditOptions& options) {
+  if (!options.save.dryRun) removeLeftovers(edits);
   OrderedWork<EditReport> work(edits.size(), [&](std::size_t index) { return runEdit(edits[index], options.save); });
   const unsigned jobs = static_cast<unsigned>(
       std::min<std::size_t>(options.jobs.value_or(std::max(1u, std::thread::hardware_concurrency())), edits.size()));

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
-#include "outcome.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::cli {
@@ -37,18 +37,18 @@ std::string joined(const std::string& folder, const char* name) {
 }
 
 // Links inside a tree are not followed, neither to folders nor to files; a folder that may
-// not be read is passed over. The entry types come from the folder listing itself, so a
+// not be read is passed over, one that cannot be opened otherwise is noted. The entry types come from the folder listing itself, so a
 // tree of many files costs no query per file.
 void walkFolder(const std::string& top, Found& found) {
+  const std::size_t failuresBefore = found.failures.size();
   std::vector<std::string> folders{top};
   while (!folders.empty()) {
     const std::string folder = std::move(folders.back());
     folders.pop_back();
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) {
-      if (errno == EACCES) continue;
-      found.errorLines.push_back(errorLine(errPathFileAccess, standardDescription(errPathFileAccess), top));
-      return;
+      if (errno != EACCES) found.failures.push_back({folder, errPathFileAccess, std::generic_category().message(errno)});
+      continue;
     }
     while (const dirent* entry = ::readdir(listing.get())) {
       const std::string_view name = entry->d_name;
@@ -64,6 +64,9 @@ void walkFolder(const std::string& top, Found& found) {
       else if (type == DT_REG && kindOf(name) != FileKind::Other) found.files.push_back(std::move(path));
     }
   }
+  // In the order of their paths, as the files are reported, whatever order the listings had.
+  std::sort(found.failures.begin() + static_cast<std::ptrdiff_t>(failuresBefore), found.failures.end(),
+            [](const PathFailure& a, const PathFailure& b) { return a.path < b.path; });
 }
 
 }  // namespace
@@ -76,7 +79,7 @@ void collect(const std::string& path, Found& found) {
   } else if (exists && S_ISREG(status.st_mode)) {
     if (kindOf(path) != FileKind::Other) found.files.push_back(path);
   } else {
-    found.errorLines.push_back(errorLine(errFileNotFound, standardDescription(errFileNotFound), path));
+    found.failures.push_back({path, errFileNotFound, std::string(standardDescription(errFileNotFound))});
   }
 }
 

@@ -193,6 +193,8 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a stop while the arguments are parsed ends the command the same clean way.
+  tagdeck::cli::stopCleanlyOnSignals();
   // The command writes through the streams only; unsynchronised they buffer on their own.
   std::ios::sync_with_stdio(false);
   CLI::App app{"tagdeck: reads and writes the tags of MP3 files and reports MP3 and WAV facts", "tagdeck"};
@@ -219,7 +221,6 @@ int main(int argc, char** argv) {
     return usageError(error.what());
   }
 
-  tagdeck::cli::stopCleanlyOnSignals();
   try {
     const int status = action();
     tagdeck::cli::standardOutput().flush();

@@ -197,8 +197,8 @@ int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::o
   if (paths.size() > 1) keepFirstNameOfEachFile(found.files);
 
   Outcome outcome;
-  for (const std::string& line : found.errorLines) {
-    printMessageLine(line);
+  for (const PathFailure& failure : found.failures) {
+    printErrorLine(failure.number, failure.description, failure.path);
     outcome.fail();
   }
   const Report report{json ? Format::Json : csv ? Format::Csv : Format::Listing, fields};

@@ -218,21 +218,31 @@ class MusicServer {
     return versionedRecordLine(path, *control, fileVersion(path));
   }
 
-  std::vector<std::string> relativeFiles() const {
+  // The files of the folder, and the folders in it that cannot be opened, by their paths in it.
+  Found relativeTree() const {
     Found found;
     collect(".", found);
-    std::vector<std::string> files;
-    for (const std::string& file : found.files) files.push_back(file.substr(2));  // "./"
-    std::sort(files.begin(), files.end());
-    return files;
+    for (std::string& file : found.files) file.erase(0, 2);  // "./"
+    for (PathFailure& failure : found.failures) failure.path.erase(0, 2);
+    std::sort(found.files.begin(), found.files.end());
+    return found;
   }
 
-  // The records go out as they are read, so the page fills while a large folder is read.
+  // A record line for a folder that cannot be opened, for the page to show.
+  static std::string failureLine(const PathFailure& failure) {
+    const OrderedJson error = {{"number", failure.number}, {"description", failure.description}};
+    return jsonLine(OrderedJson{{"file", failure.path}, {"error", error}}) + '\n';
+  }
+
+  // The records go out as they are read, so the page fills while a large folder is read;
+  // the folders that cannot be opened come first.
   void listFiles(httplib::Response& response) const {
     response.set_chunked_content_provider("application/x-ndjson", [this](std::size_t, httplib::DataSink& sink) {
-      const std::vector<std::string> files = relativeFiles();
+      const Found found = relativeTree();
+      const std::vector<std::string>& files = found.files;
       OrderedWork<std::optional<std::string>> work(files.size(), [&](std::size_t i) { return record(files[i]); });
       std::string block;
+      for (const PathFailure& failure : found.failures) block += failureLine(failure);
       work.run(std::max(1u, std::thread::hardware_concurrency()), [&](const std::optional<std::string>& line) {
         if (line) block += *line;
         if (block.size() >= 64 * 1024) {

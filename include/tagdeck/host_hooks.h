@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 #include "tagdeck/export.h"
 
@@ -22,7 +24,15 @@ TAGDECK_API void setMousePointer(MousePointer pointer);
 TAGDECK_API void doEvents();
 
 // Removes the temporary files of the saves running in this process; their targets stay as
-// they were. Safe in a signal handler: a host that exits on a signal calls it first.
+// they were. Safe in a signal handler: a host that exits on a signal calls it first. From
+// then on no save of this process makes a temporary file (error 75): one that was being
+// made is waited for and removed, and none is made after the removal.
 TAGDECK_API void discardTemporaryFiles() noexcept;
+
+// Removes from a folder what saves stopped beyond any handler (SIGKILL, a crash) left:
+// regular files of this user, named as a save names its temporary files
+// (".NAME.tagdeck-XXXXXX"), last changed more than a day ago. Returns how many it removed;
+// a folder it cannot list holds none.
+TAGDECK_API std::size_t removeLeftoverTemporaryFiles(const std::string& folder);
 
 }  // namespace tagdeck

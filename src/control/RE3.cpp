@@ -199,10 +199,6 @@ std::vector<std::string> lossyProperties(const RE3& control, const tagv1::TagV1F
 }
 
 // "No space left on device": the system's words where there are some.
-std::string causeOf(const RuntimeError& error) {
-  return error.systemError() ? error.systemError().message() : error.description();
-}
-
 }  // namespace
 
 int ErrorEvent::connect(Handler handler) {
@@ -274,9 +270,9 @@ void RE3::SaveRE3() {
   if (!result.replaceFailure) state_->saveNotes.lossyProperties = lossyProperties(*this, record);
   // Every failure of a save is error 10: one event reports the first.
   if (const auto& failure = result.replaceFailure ? result.replaceFailure : result.tagFailure) {
-    raiseFailure("cannot replace " + path + ": " + causeOf(*failure));
+    raiseFailure("cannot replace " + path + ": " + platform::causeOf(*failure));
   } else if (result.recordFailure) {
-    raiseFailure("cannot write the RE3v1 record of " + path + ": " + causeOf(*result.recordFailure));
+    raiseFailure("cannot write the RE3v1 record of " + path + ": " + platform::causeOf(*result.recordFailure));
   }
 }
 
@@ -286,7 +282,7 @@ void RE3::RemoveRE3Tagv2() {
     return;
   }
   if (const auto failure = control::stripTag(state_->fileName)) {
-    raiseFailure("cannot replace " + state_->fileName + ": " + causeOf(*failure));
+    raiseFailure("cannot replace " + state_->fileName + ": " + platform::causeOf(*failure));
   }
 }
 

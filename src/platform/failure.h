@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <string>
 
 #include "tagdeck/error.h"
 
@@ -20,6 +21,11 @@ std::optional<RuntimeError> failureOf(Work&& work) {
   } catch (const std::bad_alloc&) {
     return RuntimeError(errOutOfMemory);
   }
+}
+
+// Why an error happened in the system's own words when a system call failed, else its description.
+inline std::string causeOf(const RuntimeError& error) {
+  return error.systemError() ? error.systemError().message() : error.description();
 }
 
 }  // namespace tagdeck::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tagdeck::platform {
 
@@ -58,12 +59,15 @@ class FileSystem {
   virtual void copyAttributes(int from, int to) = 0;
   virtual void copyModificationTime(int from, int to) = 0;
 
+  // Nothing at the path is an answer (exists false); any other failure raises.
   virtual PathInfo query(const std::string& path) = 0;
   // Whether the path itself (a link is not followed) names the file open as fd.
   virtual bool isFileAt(int fd, const std::string& path) = 0;
   virtual void remove(const std::string& path) = 0;
   virtual void rename(const std::string& from, const std::string& to) = 0;
   virtual void flushFolder(const std::string& folder) = 0;
+  // The names in a folder but "." and "..".
+  virtual std::vector<std::string> folderNames(const std::string& folder) = 0;
   // The path of the file that a symbolic link finally names; any other path unchanged.
   virtual std::string resolveLink(const std::string& path) = 0;
 };

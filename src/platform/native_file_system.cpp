@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -192,7 +193,12 @@ class NativeFileSystem final : public FileSystem {
     PathInfo info;
     struct stat st {};
     if (::lstat(systemPath(path), &st) == 0) info.link = S_ISLNK(st.st_mode);
-    if (::stat(systemPath(path), &st) != 0) return info;
+    if (::stat(systemPath(path), &st) != 0) {
+      // Only nothing at the path is an answer; a folder that may not be searched or a
+      // failing device is the system's own reason.
+      if (errno == ENOENT || errno == ENOTDIR) return info;
+      raiseErrno("query");
+    }
     info.exists = true;
     info.regular = S_ISREG(st.st_mode);
     info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
@@ -229,6 +235,19 @@ class NativeFileSystem final : public FileSystem {
     int error = errno;
     ::close(fd);
     if (rc != 0) raiseErrno("flushFolder", error);
+  }
+
+  std::vector<std::string> folderNames(const std::string& folder) override {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(systemPath(folder)), ::closedir);
+    if (!listing) raiseErrno("folderNames");
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing.get())) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    if (errno != 0) raiseErrno("folderNames");
+    return names;
   }
 
   std::string resolveLink(const std::string& path) override {

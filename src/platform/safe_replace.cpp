@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/failure.h"
+#include "tagdeck/host_hooks.h"
 #include "tagdeck/error.h"
 
 namespace tagdeck::platform {
@@ -50,6 +52,22 @@ std::string tempNameFor(const std::string& target) {
          std::string(kTempMark) + randomLetters(kRandomLetters);
 }
 
+// The names tempNameFor gives: ".", a name, ".tagdeck-" and the random letters.
+bool isTempName(std::string_view name) {
+  if (name.size() <= kTempPrefix.size() + kTempMark.size() + kRandomLetters || !name.starts_with(kTempPrefix)) return false;
+  const std::string_view letters = name.substr(name.size() - kRandomLetters);
+  return name.substr(name.size() - kRandomLetters - kTempMark.size()).starts_with(kTempMark) &&
+         std::ranges::all_of(letters, [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Old enough that no save still running can own it.
+constexpr std::chrono::hours kLeftoverAge{24};
+
+bool isLeftover(const PathInfo& info, std::chrono::system_clock::time_point now) {
+  const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(info.modifiedSeconds));
+  return !info.link && info.regular && info.owner == effectiveUser() && now - changed > kLeftoverAge;
+}
+
 bool isNameTaken(const RuntimeError& error) { return error.systemError() == std::errc::file_exists; }
 
 }  // namespace
@@ -61,7 +79,7 @@ TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& ta
     // is let go at once.
     TemporaryFileNote note(candidate);
     try {
-      File file(candidate, OpenMode::CreateNew, kCreationPermissions);
+      File file = note.create([&] { return File(candidate, OpenMode::CreateNew, kCreationPermissions); });
       return {std::move(candidate), std::move(file), std::move(note)};
     } catch (const RuntimeError& error) {
       if (!isNameTaken(error)) throw;
@@ -115,8 +133,7 @@ TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
     // The creation mode passed through the umask; the replacement carries the bits as they were.
     file_.setMode(target.permissions & kCarriedPermissions);
   } catch (...) {
-    discard();
-    throw;
+    giveUp();
   }
 }
 
@@ -129,21 +146,31 @@ void TempReplacement::keepOwner(uint32_t owner, uint32_t group) {
   }
 }
 
-void TempReplacement::discard() noexcept {
+std::optional<RuntimeError> TempReplacement::discard() noexcept {
+  finished_ = true;
   try {
     file_.close();
   } catch (...) {
   }
-  try {
-    removeFile(path_);
-  } catch (...) {
-    // Nothing more can be done for it; the target is untouched either way.
-  }
+  // The target is untouched either way.
+  std::optional<RuntimeError> failure = failureOf([&] { removeFile(path_); });
   note_.release();
+  return failure;
+}
+
+void TempReplacement::giveUp() {
+  const std::optional<RuntimeError> left = discard();
+  if (!left) throw;
+  try {
+    throw;
+  } catch (const RuntimeError& error) {
+    throw RuntimeError(error.number(), error.source(),
+                       causeOf(error) + "; the temporary file " + path_ + " is left: " + causeOf(*left));
+  }
 }
 
 TempReplacement::~TempReplacement() {
-  if (!switched_) discard();
+  if (!finished_) discard();
 }
 
 void TempReplacement::keepModificationTime(const File& target) { target.copyModificationTimeTo(file_); }
@@ -154,7 +181,7 @@ void TempReplacement::switchOver() {
   if (!file_.isAt(path_)) raise(errPathFileAccess, "switchOver");
   renameInFolder(path_, fileNamePart(target_));
   note_.release();
-  switched_ = true;
+  finished_ = true;
   afterTheSwitch([&] { file_.close(); });
   afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
 }
@@ -190,11 +217,11 @@ bool holdsAlready(RewriteSource& source, const NewContent& content) {
   return (offset == content.length || offset == content.keepFrom) && sourceHolds(source, content.length, content.suffix);
 }
 
-void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
-  uint64_t prefixLength = 0;
-  for (const auto& piece : content.prefix) prefixLength += piece.size();
-  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "replaceContent");
-  TempReplacement replacement(source);
+namespace {
+
+// The new content into the replacement, which then takes the source's place.
+void writeAndSwitch(TempReplacement& replacement, RewriteSource& source, const NewContent& content,
+                    bool keepModificationTime) {
   uint64_t written = 0;
   for (const auto& piece : content.prefix) {
     const auto part = piece.first(static_cast<std::size_t>(std::min<uint64_t>(piece.size(), content.length - written)));
@@ -211,4 +238,51 @@ void replaceContent(RewriteSource& source, const NewContent& content, bool keepM
   replacement.switchOver();
 }
 
+}  // namespace
+
+void replaceContent(RewriteSource& source, const NewContent& content, bool keepModificationTime) {
+  uint64_t prefixLength = 0;
+  for (const auto& piece : content.prefix) prefixLength += piece.size();
+  if (content.length > joinedLength(source, prefixLength, content.keepFrom)) raise(errOverflow, "replaceContent");
+  TempReplacement replacement(source);
+  try {
+    writeAndSwitch(replacement, source, content, keepModificationTime);
+  } catch (...) {
+    replacement.giveUp();
+  }
+}
+
 }  // namespace tagdeck::platform
+
+namespace tagdeck {
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// Whether the file at path was left by a save long gone, and is now removed.
+bool removedIfLeftover(const std::string& path, Clock::time_point now) {
+  try {
+    if (!platform::isLeftover(platform::fileSystem().query(path), now)) return false;
+    platform::removeFile(path);
+    return true;
+  } catch (const RuntimeError&) {
+    return false;  // gone already, or not ours to remove
+  }
+}
+
+}  // namespace
+
+std::size_t removeLeftoverTemporaryFiles(const std::string& folder) {
+  const Clock::time_point now = Clock::now();
+  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+  std::size_t removed = 0;
+  try {
+    for (const std::string& name : platform::fileSystem().folderNames(folder)) {
+      if (platform::isTempName(name) && removedIfLeftover(prefix + name, now)) ++removed;
+    }
+  } catch (const RuntimeError&) {
+  }
+  return removed;
+}
+
+}  // namespace tagdeck

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/file.h"
 #include "platform/temporary_files.h"
+#include "tagdeck/error.h"
 
 namespace tagdeck::platform {
 
@@ -49,6 +51,10 @@ class TempReplacement {
   // renames it over the target. What fails after the rename (the close, the folder flush)
   // is not raised: the path already names the whole new file.
   void switchOver();
+  // Removes the new file and raises the exception being handled again. A file that cannot be
+  // removed (a folder that keeps every name it was given, chattr +a) is named in the error:
+  // nothing else will remove it.
+  [[noreturn]] void giveUp();
 
  private:
   struct CreatedFile {
@@ -60,13 +66,14 @@ class TempReplacement {
   TempReplacement(RewriteSource& target, CreatedFile created);
 
   void keepOwner(uint32_t owner, uint32_t group);
-  void discard() noexcept;
+  // Why the new file could not be removed, if it could not.
+  std::optional<RuntimeError> discard() noexcept;
 
   std::string target_;
   std::string path_;
   File file_;
   TemporaryFileNote note_;
-  bool switched_ = false;
+  bool finished_ = false;  // switched over or discarded: nothing left to remove
 };
 
 // What a replacement holds: the prefix pieces one after the other, then the source's bytes

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/errors.h"
+#include "support/faulty_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
@@ -102,6 +103,62 @@ TEST(TempName, GivesUpAfterABoundedNumberOfTakenNames) {
   ScopedFileSystem scoped(taken);
   EXPECT_EQ(tagdeck::testing::raisedError([&] { replacementName(dir.file("song.mp3")); }).number(), errPathFileAccess);
   EXPECT_EQ(taken.tries, 100);
+}
+
+// The system's reason reaches the caller: a folder that may not be searched is no missing
+// file, nor is a device that fails.
+TEST(SafeReplace, TellsWhyTheFileCouldNotBeLookedAt) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("closed"));
+  const std::string path = dir.file("closed/song.mp3");
+  writeFile(path, {1});
+  ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0600), 0);
+  {
+    // Root searches every folder; as another user it may not.
+    const uid_t user = ::geteuid();
+    ASSERT_TRUE(user != 0 || ::seteuid(65534) == 0);
+    const RuntimeError error = tagdeck::testing::raisedError([&] { openForRewrite(path, false); });
+    ASSERT_TRUE(user != 0 || ::seteuid(0) == 0);
+    EXPECT_EQ(error.number(), errPermissionDenied);
+    EXPECT_EQ(error.systemError(), std::errc::permission_denied);
+  }
+  ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0700), 0);
+
+  tagdeck::testing::FaultyFileSystem failing(2);  // resolveLink, then the query
+  ScopedFileSystem scoped(failing);
+  EXPECT_EQ(tagdeck::testing::errorNumberOf([&] { openForRewrite(path, false); }), errDeviceIO);
+}
+
+// A folder that keeps every name it was given (chattr +a): the new file can be made, but
+// neither take the target's name nor be removed.
+class NamesKept final : public tagdeck::testing::ForwardingFileSystem {
+ public:
+  void rename(const std::string&, const std::string&) override { refuse("rename"); }
+  void remove(const std::string&) override { refuse("remove"); }
+
+ private:
+  void before(const char*) override {}
+  [[noreturn]] static void refuse(const char* operation) {
+    throw RuntimeError(errPermissionDenied, operation, std::make_error_code(std::errc::operation_not_permitted));
+  }
+};
+
+TEST(SafeReplace, AReplacementThatCannotBeRemovedIsNamedInTheError) {
+  TempDir dir;
+  const std::string path = dir.file("song.mp3");
+  writeFile(path, {1, 2});
+  NamesKept kept;
+  RuntimeError error(0);
+  {
+    ScopedFileSystem scoped(kept);
+    RewriteSource source = openForRewrite(path, false);
+    error = tagdeck::testing::raisedError([&] { replaceContent(source, {{}, 0, 1, {}}); });
+  }
+  const std::vector<std::string> entries = dir.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(error.number(), errPermissionDenied);
+  EXPECT_EQ(error.description(), "Operation not permitted; the temporary file " + dir.file(entries[0]) +
+                                     " is left: Operation not permitted");
 }
 
 }  // namespace

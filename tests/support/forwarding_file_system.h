@@ -76,6 +76,10 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("flushFolder");
     native().flushFolder(folder);
   }
+  std::vector<std::string> folderNames(const std::string& folder) override {
+    before("folderNames");
+    return native().folderNames(folder);
+  }
   std::string resolveLink(const std::string& path) override {
     before("resolveLink");
     return native().resolveLink(path);

@@ -8,6 +8,7 @@ import itertools
 import json
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -132,6 +133,24 @@ class ServeTest(unittest.TestCase):
         self.assertEqual([r["file"] for r in records], ["a.mp3", "b.mp3", "sub/c.MP3"])
         self.assertEqual(list(records[0])[-1], "version")
         self.assertEqual(list(records[0])[1], "TAGv1Exists")
+
+    def test_a_folder_too_long_to_open_is_listed_by_its_path_and_reason(self):
+        name = "n" * 200
+        top = os.path.join(self.music, "deep")
+        folder = os.open(self.music, os.O_RDONLY)
+        try:
+            for level in range(22):  # past the longest path the system takes
+                os.mkdir("deep" if level == 0 else name, dir_fd=folder)
+                inner = os.open("deep" if level == 0 else name, os.O_RDONLY, dir_fd=folder)
+                os.close(folder)
+                folder = inner
+            os.close(folder)
+            records = [json.loads(line) for line in self.request("GET", "/api/files")[2].decode().splitlines()]
+        finally:
+            shutil.rmtree(top)
+        self.assertEqual(records[0], {"file": "deep/" + "/".join([name] * 21),
+                                      "error": {"number": 75, "description": "File name too long"}})
+        self.assertEqual([r["file"] for r in records[1:]], ["a.mp3", "b.mp3", "sub/c.MP3"])
 
     def test_paths_that_leave_the_folder_are_refused(self):
         for path in ("../outside.mp3", "/etc/passwd", "sub/../../outside.mp3", "escape.mp3"):

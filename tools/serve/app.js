@@ -29,7 +29,7 @@ const tagV1Fields = [
 ];
 const copied = ["Title", "Artist", "Album", "Created", "Comment"];
 
-const state = { files: [], byPath: new Map(), loaded: false, view: [], sort: { key: "file", up: true }, filter: "", selected: new Set(), cursor: -1, anchor: -1 };
+const state = { files: [], unreadable: [], byPath: new Map(), loaded: false, view: [], sort: { key: "file", up: true }, filter: "", selected: new Set(), cursor: -1, anchor: -1 };
 const $ = (id) => document.getElementById(id);
 const cellText = (column, record) => String(column.value ? column.value(record) : record[column.key] ?? "");
 const isWav = (path) => /\.wav$/i.test(path);
@@ -346,7 +346,8 @@ function replaceRecord(record) {
 
 function showCount() {
   const shown = state.view.length === state.files.length ? "" : `${state.view.length} of `;
-  $("status").textContent = `${shown}${state.files.length} files`;
+  const unreadable = state.unreadable.map((record) => `${record.file}: ${record.error.description}`).join("; ");
+  $("status").textContent = `${shown}${state.files.length} files` + (unreadable ? `; cannot read ${unreadable}` : "");
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -369,6 +370,10 @@ async function load() {
     const first = !state.files.length;
     for (const line of lines.filter(Boolean)) {
       const record = JSON.parse(line);
+      if (record.error) {
+        state.unreadable.push(record);  // a folder that cannot be opened
+        continue;
+      }
       state.files.push(record);
       state.byPath.set(record.file, record);
     }
