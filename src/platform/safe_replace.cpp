@@ -44,22 +44,22 @@ std::string_view shortened(std::string_view name, std::size_t length) {
   return name.substr(0, length);
 }
 
-std::string tempNameFor(const std::string& target) {
+Location tempNameFor(const Location& target) {
   const std::size_t room = NAME_MAX - kTempPrefix.size() - kTempMark.size() - kRandomLetters;
-  return folderPart(target) + std::string(kTempPrefix) + std::string(shortened(fileNamePart(target), room)) +
-         std::string(kTempMark) + randomLetters(kRandomLetters);
+  return target.sibling(std::string(kTempPrefix) + std::string(shortened(fileNamePart(target.path()), room)) +
+                        std::string(kTempMark) + randomLetters(kRandomLetters));
 }
 
 bool isNameTaken(const RuntimeError& error) { return error.systemError() == std::errc::file_exists; }
 
 }  // namespace
 
-TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& target) {
+TempReplacement::CreatedFile TempReplacement::createBeside(const Location& target) {
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string candidate = tempNameFor(target);
+    Location candidate = tempNameFor(target);
     // Noted before it exists, so a stop at any moment after finds it. A name found taken
     // is let go at once.
-    TemporaryFileNote note(candidate);
+    TemporaryFileNote note(candidate.path());
     try {
       File file(candidate, OpenMode::CreateNew, kCreationPermissions);
       return {std::move(candidate), std::move(file), std::move(note)};
@@ -72,11 +72,6 @@ TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& ta
 
 namespace {
 
-std::string folderToFlush(const std::string& path) {
-  std::string folder = folderPart(path);
-  return folder.empty() ? std::string(".") : folder;
-}
-
 template <typename Step>
 void afterTheSwitch(Step step) noexcept {
   try {
@@ -88,9 +83,10 @@ void afterTheSwitch(Step step) noexcept {
 
 }  // namespace
 
-RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
-  std::string target = fileSystem().resolveLink(path);
-  PathInfo info = fileSystem().query(target);
+RewriteSource openForRewrite(const Location& location, bool ignoreReadOnly) {
+  Location target = location.target();
+  FileLock lock(target);
+  PathInfo info = target.query();
   if (!info.regular) raise(errFileNotFound, "openForRewrite");
   if (const uint32_t user = effectiveUser(); user != kRoot && user != info.owner) {
     throw RuntimeError(errPermissionDenied, "openForRewrite", std::make_error_code(std::errc::operation_not_permitted));
@@ -101,13 +97,14 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   }
   File file(target, OpenMode::Read);
   const uint64_t length = file.lengthAtOpen();
-  return RewriteSource{std::move(target), info.permissions, info.owner, info.group, info.links, std::move(file), length};
+  return RewriteSource{std::move(target), info.permissions, info.owner,    info.group,
+                       info.links,        std::move(lock),  std::move(file), length};
 }
 
-TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
+TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.location)) {}
 
 TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
-    : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)),
+    : target_(target.location), location_(std::move(created.location)), file_(std::move(created.file)),
       note_(std::move(created.note)) {
   try {
     keepOwner(target.owner, target.group);
@@ -135,7 +132,7 @@ void TempReplacement::discard() noexcept {
   } catch (...) {
   }
   try {
-    removeFile(path_);
+    removeFile(location_);
   } catch (...) {
     // Nothing more can be done for it; the target is untouched either way.
   }
@@ -151,12 +148,12 @@ void TempReplacement::keepModificationTime(const File& target) { target.copyModi
 void TempReplacement::switchOver() {
   file_.flush();
   // In a folder others may write, the name could have been given to another file since.
-  if (!file_.isAt(path_)) raise(errPathFileAccess, "switchOver");
-  renameInFolder(path_, fileNamePart(target_));
+  if (!file_.isAt(location_)) raise(errPathFileAccess, "switchOver");
+  renameInFolder(location_, fileNamePart(target_.path()));
   note_.release();
   switched_ = true;
   afterTheSwitch([&] { file_.close(); });
-  afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
+  afterTheSwitch([&] { target_.flushFolder(); });
 }
 
 uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom) {
