@@ -51,10 +51,10 @@ EditReport recordProblem(const Edit& edit) {
 
 }  // namespace
 
-EditReport runEdit(const Edit& edit, const SaveOptions& options) {
+EditReport runEdit(const Edit& edit, const SaveOptions& options, const BaseFolder* beneath) {
   if (!edit.problem.empty()) return recordProblem(edit);
   try {
-    FileEdit fileEdit(edit.file, edit.version);
+    FileEdit fileEdit(edit.file, edit.version, beneath);
     edit.change(fileEdit);
     EditReport report{fileEdit.save(options, edit.saveWithoutChanges), {}, {}};
     for (const EditWarning& warning : report.outcome.warnings) report.messages.push_back("warning: " + warning.message());

@@ -36,8 +36,8 @@ struct Edit {
   int problemNumber = -1;
 };
 
-// Runs one edit.
-EditReport runEdit(const Edit& edit, const SaveOptions& options);
+// Runs one edit; with a folder, on a file beneath it only.
+EditReport runEdit(const Edit& edit, const SaveOptions& options, const BaseFolder* beneath = nullptr);
 
 // Runs the edits (on several threads with --jobs), prints each file's messages in their
 // order and the summary line "N changed, M unchanged, K failed"; the exit status.

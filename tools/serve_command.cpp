@@ -72,10 +72,17 @@ class MusicServer {
   MusicServer(std::string folder, std::string token)
       : folder_(realPath(folder)), token_(std::move(token)) {}
 
-  bool enterFolder() const {
+  bool enterFolder() {
     struct stat status {};
-    return !folder_.empty() && ::stat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           ::chdir(folder_.c_str()) == 0;
+    if (folder_.empty() || ::stat(folder_.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || ::chdir(folder_.c_str()) != 0) {
+      return false;
+    }
+    try {
+      baseFolder_.emplace(".");
+    } catch (const RuntimeError&) {
+      return false;
+    }
+    return true;
   }
   const std::string& token() const { return token_; }
 
@@ -212,6 +219,7 @@ class MusicServer {
   // and the file's version last; none when it cannot be read.
   std::optional<std::string> record(const std::string& path) const {
     auto control = newControl();
+    control->setBaseFolder(&*baseFolder_);
     const bool wav = kindOf(path) == FileKind::Wav;
     if (callError(path, [&] { wav ? control->ReadWAV(path) : control->ReadRE3(path); })) return std::nullopt;
     if (!wav && control->readFailure()) return std::nullopt;
@@ -287,6 +295,7 @@ class MusicServer {
     const std::optional<std::string> relative = requestedFile(request, response);
     if (!relative) return;
     auto control = newControl();
+    control->setBaseFolder(&*baseFolder_);
     if (callError(*relative, [&] { control->ReadRE3(*relative); })) {
       response.status = 404;
       return;
@@ -295,7 +304,8 @@ class MusicServer {
   }
 
   // Records as `apply` takes them; every path is checked before anything is done, and one
-  // save runs at a time, so no two saves of a file ever meet.
+  // save runs at a time. The check only spares the work: each save looks its path up again
+  // beneath the folder, so a folder swapped for a link after the check leads nowhere.
   void apply(const httplib::Request& request, httplib::Response& response) {
     const std::vector<Edit> edits = editsFromRecords(request.body);
     for (const Edit& edit : edits) {
@@ -307,8 +317,16 @@ class MusicServer {
     }
     std::string answer;
     const std::lock_guard saving(saves_);
-    for (const Edit& edit : edits) answer += resultLine(edit.file, runEdit(edit, {}).outcome);
+    for (const Edit& edit : edits) answer += resultLine(edit.file, editOutcome(edit));
     response.set_content(answer, "application/x-ndjson");
+  }
+
+  // Tags go into MP3 files only; a WAV file is read for its warning, anything else is refused.
+  EditOutcome editOutcome(const Edit& edit) const {
+    if (edit.problem.empty() && kindOf(edit.file) == FileKind::Other) {
+      return {EditResult::Failed, {}, {}, EditFailure{edit.file, -1, "not an MP3 or WAV file", {}, false}};
+    }
+    return runEdit(edit, {}, &*baseFolder_).outcome;
   }
 
   // The page's copy buttons: the values of the tag copied from, as the form holds them, in;
@@ -381,6 +399,7 @@ class MusicServer {
   int port_ = 0;
   httplib::Server server_;
   std::mutex saves_;
+  std::optional<BaseFolder> baseFolder_;  // the folder, open: every read and save stays beneath it
 };
 
 }  // namespace

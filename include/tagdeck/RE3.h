@@ -14,6 +14,8 @@
 
 namespace tagdeck {
 
+class BaseFolder;
+
 // The control's one event: a save or strip reports its failure code through it.
 class TAGDECK_API ErrorEvent {
  public:
@@ -95,6 +97,9 @@ class TAGDECK_API RE3 {
   // What the last SaveRE3 noticed without failing.
   const SaveNotes& saveNotes() const noexcept;
   void setSaveOptions(const SaveOptions& options) noexcept;
+  // The folder that the paths of the operations are looked up beneath (it must outlive the
+  // control's use of it); none, the default: the working folder, links followed.
+  void setBaseFolder(const BaseFolder* folder) noexcept;
 
   const ControlDisplay& display() const;
   void resize(int32_t width, int32_t height);  // as a host would; the control snaps back

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tagdeck/RE3.h"
+#include "tagdeck/base_folder.h"
 #include "tagdeck/export.h"
 #include "tagdeck/surface.h"
 
@@ -97,12 +98,14 @@ TAGDECK_API void copyTags(RE3& control, CopyDirection direction);
 // cannot be looked at.
 TAGDECK_API std::string fileVersion(const std::string& path);
 
-// One file's edit. Reading happens at once; nothing is written before save().
+// One file's edit. Reading happens at once; nothing is written before save(), which reads
+// the file again under its lock and puts the edit on what it finds.
 class TAGDECK_API FileEdit {
  public:
   // A WAV file (by its name) is read for its facts: it holds no tags here. With a version,
-  // the save fails when the file is no longer at it.
-  explicit FileEdit(std::string file, std::optional<std::string> version = {});
+  // the save fails when the file is no longer at it. With a folder, the file is looked up
+  // beneath it (it must outlive the edit) and nothing outside it is read or written.
+  explicit FileEdit(std::string file, std::optional<std::string> version = {}, const BaseFolder* beneath = nullptr);
   ~FileEdit();
   FileEdit(FileEdit&&) noexcept;
   FileEdit& operator=(FileEdit&&) noexcept;
@@ -125,7 +128,9 @@ class TAGDECK_API FileEdit {
 
   std::vector<PropertyChange> changes() const;
   // Saves when something changed, or always with saveUnchanged (a bare save still tags an
-  // untagged file). Never raises.
+  // untagged file). Saves of one file wait for each other: under the file's lock the edit
+  // reads it again, checks the version, and puts, copies and sets the genre again in the
+  // order they came, so that what another save wrote meanwhile stays. Never raises.
   EditOutcome save(const SaveOptions& options, bool saveUnchanged);
 
  private:

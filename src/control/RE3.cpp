@@ -19,6 +19,7 @@
 #include "platform/code_page.h"
 #include "platform/failure.h"
 #include "platform/file.h"
+#include "tagdeck/base_folder.h"
 #include "tagdeck/error.h"
 #include "tagdeck/host_hooks.h"
 #include "tagv2/tag_builder.h"
@@ -43,6 +44,11 @@ struct RE3::State {
   std::string errorReason;
   SaveNotes saveNotes;
   SaveOptions saveOptions;
+  const BaseFolder* baseFolder = nullptr;
+
+  platform::Location locationOf(const std::string& path) const {
+    return baseFolder ? platform::Location(baseFolder->descriptor(), path) : platform::Location(path);
+  }
 };
 
 namespace {
@@ -99,15 +105,15 @@ struct SnapshotOrFailure {
   std::optional<RuntimeError> failure;
 };
 
-SnapshotOrFailure snapshotOf(const std::string& path) {
+SnapshotOrFailure snapshotOf(const platform::Location& file) {
   SnapshotOrFailure result;
-  result.failure = platform::failureOf([&] { result.snapshot = control::readMp3Snapshot(path); });
+  result.failure = platform::failureOf([&] { result.snapshot = control::readMp3Snapshot(file); });
   return result;
 }
 
 // A file that cannot be read still shows its size, as a folder listing would.
-void showSize(RE3& control, const std::string& path, const control::FileSnapshot* snapshot) {
-  skippingFailure([&] { control.Mp3FileSizeInBytes = sizeInBytes(snapshot ? snapshot->length : platform::fileLength(path)); });
+void showSize(RE3& control, const platform::Location& file, const control::FileSnapshot* snapshot) {
+  skippingFailure([&] { control.Mp3FileSizeInBytes = sizeInBytes(snapshot ? snapshot->length : platform::fileLength(file)); });
   control.Mp3FileSize = control::sizeText(control.Mp3FileSizeInBytes);
 }
 
@@ -168,11 +174,11 @@ void showTagV1(RE3& control, tagv1::TagV1Record record) {
 
 // The busy pointer shows while the file is rewritten, and the host gets one pass of its
 // event loop before the work starts. The save reports its failures, it never raises.
-control::SaveResult saveShowingBusy(const std::string& path, std::span<const tagv2::FrameValue> values,
+control::SaveResult saveShowingBusy(const platform::Location& file, std::span<const tagv2::FrameValue> values,
                                     const tagv1::TagV1Fields& record, const SaveOptions& options) {
   setMousePointer(MousePointer::Hourglass);
   doEvents();
-  control::SaveResult result = control::saveFile(path, values, record, options);
+  control::SaveResult result = control::saveFile(file, values, record, options);
   setMousePointer(MousePointer::Default);
   return result;
 }
@@ -233,10 +239,11 @@ void RE3::ReadRE3(const std::string& FileName) {
   for (auto text : kTagV1Texts) (this->*text).clear();
   for (auto text : kMpegTexts) (this->*text).clear();
 
-  const SnapshotOrFailure read = snapshotOf(path);
+  const platform::Location file = state_->locationOf(path);
+  const SnapshotOrFailure read = snapshotOf(file);
   const std::optional<control::FileSnapshot>& snapshot = read.snapshot;
   state_->readFailure = read.failure;
-  showSize(*this, path, snapshot ? &*snapshot : nullptr);
+  showSize(*this, file, snapshot ? &*snapshot : nullptr);
   TAGv2Exists = false;
   TAGv1Exists = false;
   if (snapshot) {
@@ -263,7 +270,7 @@ void RE3::SaveRE3() {
   });
   const tagv1::TagV1Fields record =
       tagv1::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
-  const control::SaveResult result = saveShowingBusy(path, values, record, state_->saveOptions);
+  const control::SaveResult result = saveShowingBusy(state_->locationOf(path), values, record, state_->saveOptions);
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
   state_->saveNotes.links = result.links;
   state_->saveNotes.changed = result.changed;
@@ -281,7 +288,7 @@ void RE3::RemoveRE3Tagv2() {
     sError.raise(kNoFileRead);
     return;
   }
-  if (const auto failure = control::stripTag(state_->fileName)) {
+  if (const auto failure = control::stripTag(state_->locationOf(state_->fileName))) {
     raiseFailure("cannot replace " + state_->fileName + ": " + platform::causeOf(*failure));
   }
 }
@@ -299,8 +306,10 @@ const SaveNotes& RE3::saveNotes() const noexcept { return state_->saveNotes; }
 
 void RE3::setSaveOptions(const SaveOptions& options) noexcept { state_->saveOptions = options; }
 
+void RE3::setBaseFolder(const BaseFolder* folder) noexcept { state_->baseFolder = folder; }
+
 void RE3::ReadWAV(const std::string& FileName) {
-  const control::FileSnapshot snapshot = control::readWavSnapshot(FileName);
+  const control::FileSnapshot snapshot = control::readWavSnapshot(state_->locationOf(FileName));
   control::WavRecord& record = control::threadWavRecord();
   control::takeWavHeader(record, audio::parseWavHeader(snapshot.start), snapshot.length);
   WAVLenghtInSeconds = record.lengthSeconds;

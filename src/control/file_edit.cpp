@@ -2,10 +2,12 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <new>
 
 #include "control/saved_properties.h"
 #include "platform/ascii_text.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "tagdeck/edit.h"
 #include "tagdeck/error.h"
@@ -138,8 +140,10 @@ void copyTags(RE3& control, CopyDirection direction) {
   }
 }
 
-std::string fileVersion(const std::string& path) {
-  const platform::PathInfo info = platform::fileSystem().query(path);
+namespace {
+
+std::string versionOf(const platform::Location& file) {
+  const platform::PathInfo info = file.query();
   if (!info.exists) return {};
   char nanoseconds[16];
   std::snprintf(nanoseconds, sizeof nanoseconds, "%09lld", static_cast<long long>(info.modifiedNanoseconds));
@@ -147,8 +151,17 @@ std::string fileVersion(const std::string& path) {
          "." + nanoseconds;
 }
 
+platform::Location locationOf(const std::string& file, const BaseFolder* beneath) {
+  return beneath ? platform::Location(beneath->descriptor(), file) : platform::Location(file);
+}
+
+}  // namespace
+
+std::string fileVersion(const std::string& path) { return versionOf(platform::Location(path)); }
+
 struct FileEdit::State {
   std::string file;
+  platform::Location location{std::string()};
   std::optional<std::string> version;
   std::unique_ptr<RE3> control = std::make_unique<RE3>();
   bool wav = false;
@@ -156,23 +169,53 @@ struct FileEdit::State {
   std::vector<Value> before;
   std::vector<EditWarning> warnings;  // of the puts, ahead of the save's own
   bool tagV2GenrePut = false;
+  // What the edit asked, in order, to ask again of a fresh read.
+  std::vector<std::function<void()>> steps;
+
+  void read() {
+    readFailure.reset();
+    warnings.clear();
+    tagV2GenrePut = false;
+    if (wav) {
+      try {
+        control->ReadWAV(file);
+      } catch (const RuntimeError& error) {
+        readFailure = failureOf(file, error);
+      }
+    } else {
+      control->ReadRE3(file);
+      if (const auto& failure = control->readFailure()) readFailure = failureOf(file, *failure);
+    }
+    before = allValues(*control);
+  }
+
+  // A step that raises asks nothing.
+  void take(std::function<void()> step) {
+    step();
+    steps.push_back(std::move(step));
+  }
+
+  // A read leaves what the file lacks as it was: the edit starts again from a new control's values.
+  void readAgain() {
+    const RE3 blank;
+    for (const PropertyEntry& property : typeLibrary().properties) putProperty(*control, property, getProperty(blank, property));
+    read();
+    for (const auto& step : steps) step();
+  }
+
+  void put(const PropertyEntry& property, const Value& value);
+  void putRecord(std::span<const PropertyPut> puts);
+  void setGenre(int code);
 };
 
-FileEdit::FileEdit(std::string file, std::optional<std::string> version) : state_(std::make_unique<State>()) {
+FileEdit::FileEdit(std::string file, std::optional<std::string> version, const BaseFolder* beneath)
+    : state_(std::make_unique<State>()) {
+  state_->location = locationOf(file, beneath);
   state_->file = std::move(file);
   state_->version = std::move(version);
   state_->wav = isWavFile(state_->file);
-  if (state_->wav) {
-    try {
-      state_->control->ReadWAV(state_->file);
-    } catch (const RuntimeError& error) {
-      state_->readFailure = failureOf(state_->file, error);
-    }
-  } else {
-    state_->control->ReadRE3(state_->file);
-    if (const auto& failure = state_->control->readFailure()) state_->readFailure = failureOf(state_->file, *failure);
-  }
-  state_->before = allValues(*state_->control);
+  state_->control->setBaseFolder(beneath);
+  state_->read();
 }
 
 FileEdit::~FileEdit() = default;
@@ -185,39 +228,49 @@ const RE3& FileEdit::control() const noexcept { return *state_->control; }
 
 const std::optional<EditFailure>& FileEdit::readFailure() const noexcept { return state_->readFailure; }
 
-void FileEdit::put(const PropertyEntry& property, const Value& value) {
-  RE3& control = *state_->control;
-  putProperty(control, property, value);
-  if (property.name == "TAGv2Genre") state_->tagV2GenrePut = true;
+void FileEdit::State::put(const PropertyEntry& property, const Value& value) {
+  putProperty(*control, property, value);
+  if (property.name == "TAGv2Genre") tagV2GenrePut = true;
   if (property.name != "TAGv1GenreIndex") return;
   const auto* index = std::get_if<int16_t>(&value);
-  if (index && *index >= 0 && *index <= 255) control.TAGv1Genre = genreText(static_cast<uint8_t>(*index));
+  if (index && *index >= 0 && *index <= 255) control->TAGv1Genre = genreText(static_cast<uint8_t>(*index));
 }
 
-void FileEdit::putRecord(std::span<const PropertyPut> puts) {
-  for (const PropertyPut& put : puts) {
+void FileEdit::State::putRecord(std::span<const PropertyPut> puts) {
+  for (const PropertyPut& entry : puts) {
     // A record that names the RE3v2 genre keeps it, even where it asks for no change.
-    if (put.property->name == "TAGv2Genre") state_->tagV2GenrePut = true;
-    if (getProperty(*state_->control, *put.property) == put.value || isNoRecordGenre(puts, put)) continue;
-    if (isSavedProperty(*put.property)) {
-      this->put(*put.property, put.value);
+    if (entry.property->name == "TAGv2Genre") tagV2GenrePut = true;
+    if (getProperty(*control, *entry.property) == entry.value || isNoRecordGenre(puts, entry)) continue;
+    if (isSavedProperty(*entry.property)) {
+      put(*entry.property, entry.value);
     } else {
-      state_->warnings.push_back(warning(state_->file, std::string(put.property->name), WarningKind::NotWritten,
-                                         "a save does not write it; the value is ignored"));
+      warnings.push_back(warning(file, std::string(entry.property->name), WarningKind::NotWritten,
+                                 "a save does not write it; the value is ignored"));
     }
   }
 }
 
+void FileEdit::State::setGenre(int code) {
+  control->TAGv1GenreIndex = static_cast<int16_t>(code);
+  control->TAGv1Genre = genreText(static_cast<uint8_t>(code));
+  if (tagV2GenrePut) return;
+  if (std::string name = genreName(code); !name.empty()) control->TAGv2Genre = std::move(name);
+}
+
+void FileEdit::put(const PropertyEntry& property, const Value& value) {
+  state_->take([state = state_.get(), &property, value] { state->put(property, value); });
+}
+
+void FileEdit::putRecord(std::span<const PropertyPut> puts) {
+  state_->take([state = state_.get(), puts = std::vector<PropertyPut>(puts.begin(), puts.end())] { state->putRecord(puts); });
+}
+
 void FileEdit::setGenre(int code) {
-  RE3& control = *state_->control;
-  control.TAGv1GenreIndex = static_cast<int16_t>(code);
-  control.TAGv1Genre = genreText(static_cast<uint8_t>(code));
-  if (state_->tagV2GenrePut) return;
-  if (std::string name = genreName(code); !name.empty()) control.TAGv2Genre = std::move(name);
+  state_->take([state = state_.get(), code] { state->setGenre(code); });
 }
 
 void FileEdit::copy(CopyDirection direction) {
-  copyTags(*state_->control, direction);
+  state_->take([control = state_->control.get(), direction] { copyTags(*control, direction); });
 }
 
 std::vector<PropertyChange> FileEdit::changes() const {
@@ -232,14 +285,21 @@ std::vector<PropertyChange> FileEdit::changes() const {
 
 EditOutcome FileEdit::save(const SaveOptions& options, bool saveUnchanged) {
   EditOutcome outcome;
-  outcome.warnings = state_->warnings;
   const auto fail = [&](EditFailure failure) {
     outcome.result = EditResult::Failed;
     outcome.failure = std::move(failure);
     return outcome;
   };
   try {
-    if (state_->version && fileVersion(state_->file) != *state_->version) {
+    // Held until the file is replaced: a save of the file that comes meanwhile waits, then
+    // finds this one's result.
+    std::optional<platform::FileLock> lock;
+    if (!state_->wav) {
+      lock.emplace(state_->location);
+      state_->readAgain();
+    }
+    outcome.warnings = state_->warnings;
+    if (state_->version && versionOf(state_->location) != *state_->version) {
       return fail(EditFailure{state_->file, -1, "changed since it was listed", {}, false});
     }
     outcome.changes = changes();
@@ -264,6 +324,8 @@ EditOutcome FileEdit::save(const SaveOptions& options, bool saveUnchanged) {
     if (event) return fail(std::move(*event));
     for (EditWarning& saved : saveWarnings(state_->file, control.saveNotes())) outcome.warnings.push_back(std::move(saved));
     outcome.result = control.saveNotes().changed ? EditResult::Changed : EditResult::Unchanged;
+  } catch (const RuntimeError& error) {
+    return fail(failureOf(state_->file, error));
   } catch (const std::bad_alloc&) {
     return fail(EditFailure{state_->file, errOutOfMemory, std::string(standardDescription(errOutOfMemory)), {}, false});
   }

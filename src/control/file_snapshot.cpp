@@ -51,8 +51,8 @@ platform::Bytes lastBytes(platform::File& file, const FileSnapshot& snapshot) {
 
 }  // namespace
 
-FileSnapshot readMp3Snapshot(const std::string& path) {
-  platform::File file(path, platform::OpenMode::Read);
+FileSnapshot readMp3Snapshot(const platform::Location& location) {
+  platform::File file(location, platform::OpenMode::Read);
   FileSnapshot snapshot;
   snapshot.length = file.lengthAtOpen();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kMpegSearchWindow, snapshot.length));
@@ -70,8 +70,8 @@ FileSnapshot readMp3Snapshot(const std::string& path) {
   return snapshot;
 }
 
-FileSnapshot readWavSnapshot(const std::string& path) {
-  platform::File file(path, platform::OpenMode::Read);
+FileSnapshot readWavSnapshot(const platform::Location& location) {
+  platform::File file(location, platform::OpenMode::Read);
   FileSnapshot snapshot;
   snapshot.length = file.lengthAtOpen();
   snapshot.start = readUpTo(file, 0, bytesToRead(audio::kWavHeaderLength, snapshot.length));

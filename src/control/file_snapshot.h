@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "platform/file.h"
 
 namespace tagdeck::control {
 
@@ -18,9 +19,9 @@ struct FileSnapshot {
 // For reading an MP3 file: its length, the first bytes (the tag it begins with, and the
 // MPEG search window from where the tag ends) and the last 128 bytes (where the RE3v1
 // record lies).
-FileSnapshot readMp3Snapshot(const std::string& path);
+FileSnapshot readMp3Snapshot(const platform::Location& file);
 
 // For reading a WAV file: its length and its RIFF header.
-FileSnapshot readWavSnapshot(const std::string& path);
+FileSnapshot readWavSnapshot(const platform::Location& file);
 
 }  // namespace tagdeck::control

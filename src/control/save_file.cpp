@@ -81,11 +81,11 @@ std::optional<platform::NewContent> newContent(platform::RewriteSource& source, 
 
 }  // namespace
 
-SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
-                    const SaveOptions& options) {
+SaveResult saveFile(const platform::Location& file, std::span<const tagv2::FrameValue> values,
+                    const tagv1::TagV1Fields& record, const SaveOptions& options) {
   SaveResult result;
   result.replaceFailure = platform::failureOf([&] {
-    platform::RewriteSource source = platform::openForRewrite(path, true);
+    platform::RewriteSource source = platform::openForRewrite(file, true);
     const NewStart start = newStart(source, values, options.replaceUnreadableTag);
     result.tagFailure = start.failure;
     const platform::Bytes recordToWrite = tagv1::recordBytes(record);
@@ -98,9 +98,9 @@ SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> 
   return result;
 }
 
-std::optional<RuntimeError> stripTag(const std::string& path) {
+std::optional<RuntimeError> stripTag(const platform::Location& file) {
   return platform::failureOf([&] {
-    platform::RewriteSource source = platform::openForRewrite(path, true);
+    platform::RewriteSource source = platform::openForRewrite(file, true);
     const uint64_t tagEnd = tagv2::audioStart(tagHeaderOf(source), source.length);
     if (tagEnd == 0) return;
     platform::replaceContent(source, {{}, tagEnd, source.length - tagEnd, {}});

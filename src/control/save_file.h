@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/file.h"
 #include "tagv1/tag_v1.h"
 #include "tagdeck/error.h"
 #include "tagdeck/save.h"
@@ -28,12 +29,12 @@ struct SaveResult {
 // end), in one step: the new file is written whole beside the old one, flushed, and renamed
 // over it. A file that holds those bytes already, and any file in a dry run, is left alone.
 // A read-only file is written too. Never raises.
-SaveResult saveFile(const std::string& path, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
+SaveResult saveFile(const platform::Location& file, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
                     const SaveOptions& options);
 
 // Replaces the file by itself without the RE3v2 tag it begins with (of any version), in one
 // step as saveFile does; a file without such a tag is left alone. A read-only file is
 // written too. Never raises: returns what went wrong, if anything.
-std::optional<RuntimeError> stripTag(const std::string& path);
+std::optional<RuntimeError> stripTag(const platform::Location& file);
 
 }  // namespace tagdeck::control

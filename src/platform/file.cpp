@@ -6,8 +6,43 @@
 
 namespace tagdeck::platform {
 
-File::File(const std::string& path, OpenMode mode, uint32_t permissions) {
-  const OpenedFile opened = fileSystem().open(path, mode, permissions);
+Location Location::sibling(const std::string& name) const { return Location(folder_, folderPart(path_) + name); }
+
+Location Location::target() const {
+  return folder_ < 0 ? Location(fileSystem().resolveLink(path_)) : *this;
+}
+
+OpenedFile Location::open(OpenMode mode, uint32_t permissions) const {
+  return folder_ < 0 ? fileSystem().open(path_, mode, permissions)
+                     : fileSystem().openBeneath(folder_, path_, mode, permissions);
+}
+
+PathInfo Location::query() const {
+  return folder_ < 0 ? fileSystem().query(path_) : fileSystem().queryBeneath(folder_, path_);
+}
+
+bool Location::names(int fd) const {
+  return folder_ < 0 ? fileSystem().isFileAt(fd, path_) : fileSystem().isFileBeneath(fd, folder_, path_);
+}
+
+void Location::remove() const {
+  folder_ < 0 ? fileSystem().remove(path_) : fileSystem().removeBeneath(folder_, path_);
+}
+
+void Location::renameTo(const Location& to) const {
+  folder_ < 0 ? fileSystem().rename(path_, to.path_) : fileSystem().renameBeneath(folder_, path_, to.path_);
+}
+
+void Location::flushFolder() const {
+  const std::string folder = folderPart(path_);
+  if (folder_ >= 0) return fileSystem().flushFolderBeneath(folder_, folder);
+  fileSystem().flushFolder(folder.empty() ? std::string(".") : folder);
+}
+
+File::File(const std::string& path, OpenMode mode, uint32_t permissions) : File(Location(path), mode, permissions) {}
+
+File::File(const Location& location, OpenMode mode, uint32_t permissions) {
+  const OpenedFile opened = location.open(mode, permissions);
   fd_ = opened.fd;
   lengthAtOpen_ = opened.length;
 }
@@ -60,24 +95,24 @@ void File::copyAttributesTo(File& target) { fileSystem().copyAttributes(fd_, tar
 
 void File::copyModificationTimeTo(File& target) const { fileSystem().copyModificationTime(fd_, target.fd_); }
 
-bool File::isAt(const std::string& path) const { return fileSystem().isFileAt(fd_, path); }
+bool File::isAt(const Location& location) const { return location.names(fd_); }
+
+void File::lock() { fileSystem().lock(fd_); }
 
 void File::close() {
   if (fd_ < 0) return;
   fileSystem().close(std::exchange(fd_, -1));
 }
 
-uint64_t fileLength(const std::string& path) {
-  PathInfo info = fileSystem().query(path);
+uint64_t fileLength(const Location& location) {
+  PathInfo info = location.query();
   if (!info.regular) throw RuntimeError(errFileNotFound, "FileLen");
   return info.size;
 }
 
-void removeFile(const std::string& path) { fileSystem().remove(path); }
+void removeFile(const Location& location) { location.remove(); }
 
-void renameInFolder(const std::string& path, const std::string& newName) {
-  fileSystem().rename(path, folderPart(path) + newName);
-}
+void renameInFolder(const Location& location, const std::string& newName) { location.renameTo(location.sibling(newName)); }
 
 std::string folderPart(const std::string& path) {
   auto slash = path.rfind('/');

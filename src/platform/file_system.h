@@ -70,6 +70,21 @@ class FileSystem {
   virtual std::vector<std::string> folderNames(const std::string& folder) = 0;
   // The path of the file that a symbolic link finally names; any other path unchanged.
   virtual std::string resolveLink(const std::string& path) = 0;
+
+  // A folder, open for the calls below to look paths up in.
+  virtual int openFolder(const std::string& path) = 0;
+  // open, query, isFileAt, remove, rename and flushFolder for a relative path looked up
+  // beneath an open folder, at the moment of the call: one name at a time, no symbolic link
+  // followed (the last name's neither) and no "..", so nothing outside the folder is reached
+  // whatever is swapped for what meanwhile. A link on the way fails the call (ELOOP, ENOTDIR).
+  virtual OpenedFile openBeneath(int folder, const std::string& path, OpenMode mode, uint32_t permissions) = 0;
+  virtual PathInfo queryBeneath(int folder, const std::string& path) = 0;
+  virtual bool isFileBeneath(int fd, int folder, const std::string& path) = 0;
+  virtual void removeBeneath(int folder, const std::string& path) = 0;
+  virtual void renameBeneath(int folder, const std::string& from, const std::string& to) = 0;
+  virtual void flushFolderBeneath(int folder, const std::string& path) = 0;
+  // Waits for the exclusive advisory lock of an open file; closing the file releases it.
+  virtual void lock(int fd) = 0;
 };
 
 FileSystem& nativeFileSystem();

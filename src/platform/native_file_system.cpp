@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -93,19 +96,98 @@ DataRun nextData(int fd, uint64_t from, uint64_t limit) {
   return {std::min(static_cast<uint64_t>(data), limit), end};
 }
 
+// A descriptor closed on leaving the scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const noexcept { return fd_; }
+
+ private:
+  int fd_;
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder a relative path names beneath an open one, entered one name at a time, none
+// of them a link: a folder swapped for a link at any moment is refused, never followed.
+Descriptor folderBeneath(int base, std::string_view path, const char* source) {
+  if (path.starts_with('/')) raiseErrno(source, EACCES);
+  Descriptor folder(retryOnInterrupt([&] { return ::openat(base, ".", kFolderFlags); }));
+  if (folder.get() < 0) raiseErrno(source);
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string name(path.substr(start, slash - start));
+    start = slash + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") raiseErrno(source, EACCES);
+    Descriptor next(retryOnInterrupt([&] { return ::openat(folder.get(), systemPath(name), kFolderFlags); }));
+    if (next.get() < 0) raiseErrno(source);
+    folder = std::move(next);
+  }
+  return folder;
+}
+
+// The last name of a path beneath an open folder, and the folder that holds it, open.
+struct NameBeneath {
+  Descriptor folder;
+  std::string name;
+};
+
+NameBeneath nameBeneath(int base, const std::string& path, const char* source) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") raiseErrno(source, ENOENT);
+  return {folderBeneath(base, std::string_view(path).substr(0, slash == std::string::npos ? 0 : slash), source),
+          std::move(name)};
+}
+
+PathInfo infoOf(const struct stat& st) {
+  PathInfo info;
+  info.exists = true;
+  info.link = S_ISLNK(st.st_mode);
+  info.regular = S_ISREG(st.st_mode);
+  info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
+  info.owner = static_cast<uint32_t>(st.st_uid);
+  info.group = static_cast<uint32_t>(st.st_gid);
+  info.links = static_cast<uint64_t>(st.st_nlink);
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.inode = static_cast<uint64_t>(st.st_ino);
+  info.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  info.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return info;
+}
+
+// Only regular files are used: anything else just opened is closed again, as if none were there.
+OpenedFile regularFile(int fd) {
+  if (fd < 0) raiseErrno("open");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw RuntimeError(errFileNotFound, "open");
+  }
+  return OpenedFile{fd, static_cast<uint64_t>(st.st_size)};
+}
+
+bool isSameFile(int fd, const struct stat& named) {
+  struct stat open {};
+  if (::fstat(fd, &open) != 0) raiseErrno("isFileAt");
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 class NativeFileSystem final : public FileSystem {
  public:
   OpenedFile open(const std::string& path, OpenMode mode, uint32_t permissions) override {
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are used, and
     // their reads and writes ignore it.
-    int fd = retryOnInterrupt([&] { return ::open(systemPath(path), openFlags(mode) | O_CLOEXEC, permissions); });
-    if (fd < 0) raiseErrno("open");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      throw RuntimeError(errFileNotFound, "open");
-    }
-    return OpenedFile{fd, static_cast<uint64_t>(st.st_size)};
+    return regularFile(retryOnInterrupt([&] { return ::open(systemPath(path), openFlags(mode) | O_CLOEXEC, permissions); }));
   }
 
   std::size_t readAt(int fd, uint64_t offset, std::span<uint8_t> out) override {
@@ -190,34 +272,23 @@ class NativeFileSystem final : public FileSystem {
   }
 
   PathInfo query(const std::string& path) override {
-    PathInfo info;
     struct stat st {};
-    if (::lstat(systemPath(path), &st) == 0) info.link = S_ISLNK(st.st_mode);
-    if (::stat(systemPath(path), &st) != 0) {
+    const bool link = ::lstat(systemPath(path), &st) == 0 && S_ISLNK(st.st_mode);
+    PathInfo info;
+    if (::stat(systemPath(path), &st) == 0) {
+      info = infoOf(st);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
       // Only nothing at the path is an answer; a folder that may not be searched or a
       // failing device is the system's own reason.
-      if (errno == ENOENT || errno == ENOTDIR) return info;
       raiseErrno("query");
     }
-    info.exists = true;
-    info.regular = S_ISREG(st.st_mode);
-    info.permissions = static_cast<uint32_t>(st.st_mode & 07777);
-    info.owner = static_cast<uint32_t>(st.st_uid);
-    info.group = static_cast<uint32_t>(st.st_gid);
-    info.links = static_cast<uint64_t>(st.st_nlink);
-    info.size = static_cast<uint64_t>(st.st_size);
-    info.inode = static_cast<uint64_t>(st.st_ino);
-    info.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
-    info.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    info.link = link;
     return info;
   }
 
   bool isFileAt(int fd, const std::string& path) override {
-    struct stat open {};
     struct stat named {};
-    if (::fstat(fd, &open) != 0) raiseErrno("isFileAt");
-    if (::lstat(systemPath(path), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return ::lstat(systemPath(path), &named) == 0 && isSameFile(fd, named);
   }
 
   void remove(const std::string& path) override {
@@ -256,6 +327,58 @@ class NativeFileSystem final : public FileSystem {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(systemPath(path), nullptr), &std::free);
     if (!resolved) raiseErrno("resolveLink");
     return resolved.get();
+  }
+
+  int openFolder(const std::string& path) override {
+    const int fd = retryOnInterrupt([&] { return ::open(systemPath(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) raiseErrno("openFolder");
+    return fd;
+  }
+
+  OpenedFile openBeneath(int folder, const std::string& path, OpenMode mode, uint32_t permissions) override {
+    const NameBeneath at = nameBeneath(folder, path, "open");
+    return regularFile(retryOnInterrupt([&] {
+      return ::openat(at.folder.get(), systemPath(at.name), openFlags(mode) | O_NOFOLLOW | O_CLOEXEC, permissions);
+    }));
+  }
+
+  PathInfo queryBeneath(int folder, const std::string& path) override {
+    struct stat st {};
+    try {
+      const NameBeneath at = nameBeneath(folder, path, "query");
+      if (::fstatat(at.folder.get(), systemPath(at.name), &st, AT_SYMLINK_NOFOLLOW) == 0) return infoOf(st);
+    } catch (const RuntimeError&) {
+      // No folder to hold it: nothing is there, as for query.
+    }
+    return {};
+  }
+
+  bool isFileBeneath(int fd, int folder, const std::string& path) override {
+    const NameBeneath at = nameBeneath(folder, path, "isFileAt");
+    struct stat named {};
+    return ::fstatat(at.folder.get(), systemPath(at.name), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(fd, named);
+  }
+
+  void removeBeneath(int folder, const std::string& path) override {
+    const NameBeneath at = nameBeneath(folder, path, "remove");
+    if (::unlinkat(at.folder.get(), systemPath(at.name), 0) != 0) raiseErrno("remove");
+  }
+
+  void renameBeneath(int folder, const std::string& from, const std::string& to) override {
+    const NameBeneath source = nameBeneath(folder, from, "rename");
+    const NameBeneath target = nameBeneath(folder, to, "rename");
+    if (::renameat(source.folder.get(), systemPath(source.name), target.folder.get(), systemPath(target.name)) != 0) {
+      raiseErrno("rename");
+    }
+  }
+
+  void flushFolderBeneath(int folder, const std::string& path) override {
+    const Descriptor flushed = folderBeneath(folder, path, "flushFolder");
+    if (retryOnInterrupt([&] { return ::fsync(flushed.get()); }) != 0) raiseErrno("flushFolder");
+  }
+
+  void lock(int fd) override {
+    if (retryOnInterrupt([&] { return ::flock(fd, LOCK_EX); }) != 0) raiseErrno("lock");
   }
 
  private:

@@ -46,10 +46,10 @@ std::string_view shortened(std::string_view name, std::size_t length) {
   return name.substr(0, length);
 }
 
-std::string tempNameFor(const std::string& target) {
+Location tempNameFor(const Location& target) {
   const std::size_t room = NAME_MAX - kTempPrefix.size() - kTempMark.size() - kRandomLetters;
-  return folderPart(target) + std::string(kTempPrefix) + std::string(shortened(fileNamePart(target), room)) +
-         std::string(kTempMark) + randomLetters(kRandomLetters);
+  return target.sibling(std::string(kTempPrefix) + std::string(shortened(fileNamePart(target.path()), room)) +
+                        std::string(kTempMark) + randomLetters(kRandomLetters));
 }
 
 // The names tempNameFor gives: ".", a name, ".tagdeck-" and the random letters.
@@ -72,12 +72,12 @@ bool isNameTaken(const RuntimeError& error) { return error.systemError() == std:
 
 }  // namespace
 
-TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& target) {
+TempReplacement::CreatedFile TempReplacement::createBeside(const Location& target) {
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string candidate = tempNameFor(target);
+    Location candidate = tempNameFor(target);
     // Noted before it exists, so a stop at any moment after finds it. A name found taken
     // is let go at once.
-    TemporaryFileNote note(candidate);
+    TemporaryFileNote note(candidate.path());
     try {
       File file = note.create([&] { return File(candidate, OpenMode::CreateNew, kCreationPermissions); });
       return {std::move(candidate), std::move(file), std::move(note)};
@@ -90,11 +90,6 @@ TempReplacement::CreatedFile TempReplacement::createBeside(const std::string& ta
 
 namespace {
 
-std::string folderToFlush(const std::string& path) {
-  std::string folder = folderPart(path);
-  return folder.empty() ? std::string(".") : folder;
-}
-
 template <typename Step>
 void afterTheSwitch(Step step) noexcept {
   try {
@@ -106,9 +101,10 @@ void afterTheSwitch(Step step) noexcept {
 
 }  // namespace
 
-RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
-  std::string target = fileSystem().resolveLink(path);
-  PathInfo info = fileSystem().query(target);
+RewriteSource openForRewrite(const Location& location, bool ignoreReadOnly) {
+  Location target = location.target();
+  FileLock lock(target);
+  PathInfo info = target.query();
   if (!info.regular) raise(errFileNotFound, "openForRewrite");
   if (const uint32_t user = effectiveUser(); user != kRoot && user != info.owner) {
     throw RuntimeError(errPermissionDenied, "openForRewrite", std::make_error_code(std::errc::operation_not_permitted));
@@ -119,13 +115,14 @@ RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly) {
   }
   File file(target, OpenMode::Read);
   const uint64_t length = file.lengthAtOpen();
-  return RewriteSource{std::move(target), info.permissions, info.owner, info.group, info.links, std::move(file), length};
+  return RewriteSource{std::move(target), info.permissions, info.owner,    info.group,
+                       info.links,        std::move(lock),  std::move(file), length};
 }
 
-TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.path)) {}
+TempReplacement::TempReplacement(RewriteSource& target) : TempReplacement(target, createBeside(target.location)) {}
 
 TempReplacement::TempReplacement(RewriteSource& target, CreatedFile created)
-    : target_(target.path), path_(std::move(created.path)), file_(std::move(created.file)),
+    : target_(target.location), location_(std::move(created.location)), file_(std::move(created.file)),
       note_(std::move(created.note)) {
   try {
     keepOwner(target.owner, target.group);
@@ -153,7 +150,7 @@ std::optional<RuntimeError> TempReplacement::discard() noexcept {
   } catch (...) {
   }
   // The target is untouched either way.
-  std::optional<RuntimeError> failure = failureOf([&] { removeFile(path_); });
+  std::optional<RuntimeError> failure = failureOf([&] { removeFile(location_); });
   note_.release();
   return failure;
 }
@@ -165,7 +162,7 @@ void TempReplacement::giveUp() {
     throw;
   } catch (const RuntimeError& error) {
     throw RuntimeError(error.number(), error.source(),
-                       causeOf(error) + "; the temporary file " + path_ + " is left: " + causeOf(*left));
+                       causeOf(error) + "; the temporary file " + location_.path() + " is left: " + causeOf(*left));
   }
 }
 
@@ -178,12 +175,12 @@ void TempReplacement::keepModificationTime(const File& target) { target.copyModi
 void TempReplacement::switchOver() {
   file_.flush();
   // In a folder others may write, the name could have been given to another file since.
-  if (!file_.isAt(path_)) raise(errPathFileAccess, "switchOver");
-  renameInFolder(path_, fileNamePart(target_));
+  if (!file_.isAt(location_)) raise(errPathFileAccess, "switchOver");
+  renameInFolder(location_, fileNamePart(target_.path()));
   note_.release();
   finished_ = true;
   afterTheSwitch([&] { file_.close(); });
-  afterTheSwitch([&] { fileSystem().flushFolder(folderToFlush(target_)); });
+  afterTheSwitch([&] { target_.flushFolder(); });
 }
 
 uint64_t joinedLength(const RewriteSource& source, uint64_t prefixLength, uint64_t keepFrom) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/temporary_files.h"
 #include "tagdeck/error.h"
 
@@ -13,11 +14,12 @@ namespace tagdeck::platform {
 
 // The file a rewrite replaces, open for reading.
 struct RewriteSource {
-  std::string path;  // the file itself: a symbolic link is followed, and kept
+  Location location;  // the file itself: a symbolic link is followed, and kept
   uint32_t permissions = 0;  // the replacement's
   uint32_t owner = 0;
   uint32_t group = 0;
   uint64_t links = 0;  // names the file has; a replacement takes only this one
+  FileLock lock;  // held until the rewrite is over
   File file;
   uint64_t length = 0;
 };
@@ -26,9 +28,9 @@ struct RewriteSource {
 // leave with its owner: any file for root, only the user's own files for anyone else
 // (error 70: a replacement would be the user's, however writable the folder). Applies the
 // read-only rule (error 70 unless ignoreReadOnly: then the replacement gets the owner's
-// write permission, as a file whose attribute was reset) and opens it. The file itself is
-// not changed.
-RewriteSource openForRewrite(const std::string& path, bool ignoreReadOnly);
+// write permission, as a file whose attribute was reset), locks it and opens it. The file
+// itself is not changed.
+RewriteSource openForRewrite(const Location& location, bool ignoreReadOnly);
 
 // A new file beside a target that takes the target's place in one step. It is created
 // exclusively under a hidden temporary name (".song.mp3.tagdeck-Xk3f9Q", the target's name
@@ -43,7 +45,7 @@ class TempReplacement {
   TempReplacement& operator=(const TempReplacement&) = delete;
 
   File& file() noexcept { return file_; }
-  const std::string& path() const noexcept { return path_; }
+  const std::string& path() const noexcept { return location_.path(); }
 
   // Gives the new file the modification time of the target's open file.
   void keepModificationTime(const File& target);
@@ -58,19 +60,19 @@ class TempReplacement {
 
  private:
   struct CreatedFile {
-    std::string path;
+    Location location;
     File file;
     TemporaryFileNote note;
   };
-  static CreatedFile createBeside(const std::string& target);
+  static CreatedFile createBeside(const Location& target);
   TempReplacement(RewriteSource& target, CreatedFile created);
 
   void keepOwner(uint32_t owner, uint32_t group);
   // Why the new file could not be removed, if it could not.
   std::optional<RuntimeError> discard() noexcept;
 
-  std::string target_;
-  std::string path_;
+  Location target_;
+  Location location_;
   File file_;
   TemporaryFileNote note_;
   bool finished_ = false;  // switched over or discarded: nothing left to remove

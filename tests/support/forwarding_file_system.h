@@ -84,6 +84,39 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("resolveLink");
     return native().resolveLink(path);
   }
+  int openFolder(const std::string& path) override {
+    before("openFolder");
+    return native().openFolder(path);
+  }
+  platform::OpenedFile openBeneath(int folder, const std::string& path, platform::OpenMode mode,
+                                   uint32_t permissions) override {
+    before("open");
+    return native().openBeneath(folder, path, mode, permissions);
+  }
+  platform::PathInfo queryBeneath(int folder, const std::string& path) override {
+    before("query");
+    return native().queryBeneath(folder, path);
+  }
+  bool isFileBeneath(int fd, int folder, const std::string& path) override {
+    before("isFileAt");
+    return native().isFileBeneath(fd, folder, path);
+  }
+  void removeBeneath(int folder, const std::string& path) override {
+    before("remove");
+    native().removeBeneath(folder, path);
+  }
+  void renameBeneath(int folder, const std::string& from, const std::string& to) override {
+    before("rename");
+    native().renameBeneath(folder, from, to);
+  }
+  void flushFolderBeneath(int folder, const std::string& path) override {
+    before("flushFolder");
+    native().flushFolderBeneath(folder, path);
+  }
+  void lock(int fd) override {
+    before("lock");
+    native().lock(fd);
+  }
 
  protected:
   virtual void before(const char* /*operation*/) {}

@@ -209,6 +209,22 @@ class ServeTest(unittest.TestCase):
         with open(self.outside, "rb") as data:
             self.assertEqual(data.read(), mp3_bytes())
 
+    def test_apply_writes_mp3_files_only_and_follows_no_link(self):
+        # The check before the saves passes a link to a folder inside; the save, which looks
+        # each name up itself, follows no link, so a folder swapped for one is never entered.
+        os.symlink("sub", os.path.join(self.music, "linked"))
+        try:
+            body = json.dumps({"file": "notes.txt", "TAGv2Title": "x"}) + "\n" + json.dumps({"file": "linked/c.MP3", "TAGv2Title": "x"})
+            status, _, answer = self.request("POST", "/api/apply", body=body)
+        finally:
+            os.remove(os.path.join(self.music, "linked"))
+        self.assertEqual(status, 200)
+        results = [json.loads(line) for line in answer.decode().splitlines()]
+        self.assertEqual(results[0], {"file": "notes.txt", "error": {"number": -1, "description": "not an MP3 or WAV file"}})
+        self.assertIn("error", results[1])
+        self.assertEqual(self.file_on_disk("notes.txt"), b"not audio")
+        self.assertEqual(self.file_on_disk("sub/c.MP3"), mp3_bytes())
+
     def test_bodies_over_a_megabyte_are_refused(self):
         self.assertEqual(self.request("POST", "/api/apply", body=b"x" * (1024 * 1024 + 1))[0], 413)
 
