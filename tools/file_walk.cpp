@@ -36,9 +36,9 @@ std::string joined(const std::string& folder, const char* name) {
   return folder.ends_with('/') ? folder + name : folder + '/' + name;
 }
 
-// Links inside a tree are not followed, neither to folders nor to files; a folder that may
-// not be read is passed over, one that cannot be opened otherwise is noted. The entry types come from the folder listing itself, so a
-// tree of many files costs no query per file.
+// Links inside a tree are not followed, neither to folders nor to files; a folder that
+// cannot be opened is noted with its reason, and the rest of the tree is walked. The entry
+// types come from the folder listing itself, so a tree of many files costs no query per file.
 void walkFolder(const std::string& top, Found& found) {
   const std::size_t failuresBefore = found.failures.size();
   std::vector<std::string> folders{top};
@@ -47,7 +47,8 @@ void walkFolder(const std::string& top, Found& found) {
     folders.pop_back();
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) {
-      if (errno != EACCES) found.failures.push_back({folder, errPathFileAccess, std::generic_category().message(errno)});
+      const int32_t number = errno == EACCES ? errPermissionDenied : errPathFileAccess;
+      found.failures.push_back({folder, number, std::generic_category().message(errno)});
       continue;
     }
     while (const dirent* entry = ::readdir(listing.get())) {

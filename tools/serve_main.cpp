@@ -9,6 +9,8 @@
 #include "signals.h"
 
 int main(int argc, char** argv) {
+  // First of all: a stop while the arguments are parsed ends the server the same clean way.
+  tagdeck::cli::stopCleanlyOnSignals();
   CLI::App app{"tagdeck serve: a web page on this machine to browse and edit a music folder", "tagdeck serve"};
   int port = 0;
   bool noOpen = false;
@@ -23,6 +25,5 @@ int main(int argc, char** argv) {
     std::cerr << "tagdeck: " << error.what() << " (see tagdeck serve --help)\n";
     return tagdeck::cli::kUsageError;
   }
-  tagdeck::cli::stopCleanlyOnSignals();
   return tagdeck::cli::serveFolder(folder, port, !noOpen);
 }
