@@ -33,6 +33,11 @@ void Location::renameTo(const Location& to) const {
   folder_ < 0 ? fileSystem().rename(path_, to.path_) : fileSystem().renameBeneath(folder_, path_, to.path_);
 }
 
+bool Location::folderKeepsEveryName() const {
+  const std::string folder = folderPart(path_);
+  return fileSystem().keepsEveryName(folder_, folder.empty() ? std::string(".") : folder);
+}
+
 void Location::flushFolder() const {
   const std::string folder = folderPart(path_);
   if (folder_ >= 0) return fileSystem().flushFolderBeneath(folder_, folder);

@@ -34,6 +34,8 @@ class Location {
   void remove() const;
   void renameTo(const Location& to) const;
   void flushFolder() const;
+  // Whether the folder holding the location keeps every name (FileSystem::keepsEveryName).
+  bool folderKeepsEveryName() const;
 
  private:
   int folder_ = -1;  // none: the working folder

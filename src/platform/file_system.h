@@ -85,6 +85,10 @@ class FileSystem {
   virtual void flushFolderBeneath(int folder, const std::string& path) = 0;
   // Waits for the exclusive advisory lock of an open file; closing the file releases it.
   virtual void lock(int fd) = 0;
+  // Whether a folder keeps every name it holds (append-only or immutable), so that no file
+  // in it can be replaced or removed: beneath an open folder, or from the working folder
+  // when base is -1. False where the file system keeps no such flags.
+  virtual bool keepsEveryName(int base, const std::string& folder) = 0;
 };
 
 FileSystem& nativeFileSystem();

@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -379,6 +381,18 @@ class NativeFileSystem final : public FileSystem {
 
   void lock(int fd) override {
     if (retryOnInterrupt([&] { return ::flock(fd, LOCK_EX); }) != 0) raiseErrno("lock");
+  }
+
+  bool keepsEveryName(int base, const std::string& folder) override {
+    const Descriptor held = base < 0 ? Descriptor(retryOnInterrupt([&] {
+      return ::open(systemPath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }))
+                                     : folderBeneath(base, folder, "keepsEveryName");
+    int flags = 0;
+    // A folder that cannot be opened here, or a file system without the flags: the
+    // replacement itself says why it fails, if it does.
+    if (held.get() < 0 || ::ioctl(held.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
   }
 
  private:

@@ -73,6 +73,10 @@ bool isNameTaken(const RuntimeError& error) { return error.systemError() == std:
 }  // namespace
 
 TempReplacement::CreatedFile TempReplacement::createBeside(const Location& target) {
+  // Such a folder takes the temporary but would keep it for good, as it keeps the file.
+  if (target.folderKeepsEveryName()) {
+    throw RuntimeError(errPermissionDenied, "createBeside", std::make_error_code(std::errc::operation_not_permitted));
+  }
   for (int tries = 0; tries < kNameTries; ++tries) {
     Location candidate = tempNameFor(target);
     // Noted before it exists, so a stop at any moment after finds it. A name found taken

@@ -161,5 +161,31 @@ TEST(SafeReplace, AReplacementThatCannotBeRemovedIsNamedInTheError) {
                                      " is left: Operation not permitted");
 }
 
+// The same folder, as the system tells its flags: nothing is made in it.
+class NamesKeptAndSaid final : public tagdeck::testing::ForwardingFileSystem {
+ public:
+  bool keepsEveryName(int, const std::string&) override { return true; }
+
+ private:
+  void before(const char*) override {}
+};
+
+TEST(SafeReplace, AFolderThatKeepsEveryNameGetsNoTemporary) {
+  TempDir dir;
+  const std::string path = dir.file("song.mp3");
+  writeFile(path, {1, 2});
+  NamesKeptAndSaid kept;
+  RuntimeError error(0);
+  {
+    ScopedFileSystem scoped(kept);
+    RewriteSource source = openForRewrite(path, false);
+    error = tagdeck::testing::raisedError([&] { replaceContent(source, {{}, 0, 1, {}}); });
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"});
+  EXPECT_EQ(error.number(), errPermissionDenied);
+  EXPECT_EQ(error.systemError().message(), "Operation not permitted");
+  EXPECT_EQ(tagdeck::testing::readFile(path), (Bytes{1, 2}));
+}
+
 }  // namespace
 }  // namespace tagdeck::platform

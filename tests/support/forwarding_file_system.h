@@ -117,6 +117,10 @@ class ForwardingFileSystem : public platform::FileSystem {
     before("lock");
     native().lock(fd);
   }
+  bool keepsEveryName(int base, const std::string& folder) override {
+    before("keepsEveryName");
+    return native().keepsEveryName(base, folder);
+  }
 
  protected:
   virtual void before(const char* /*operation*/) {}
