@@ -58,13 +58,14 @@ const std::array<RecordField, 5> kTagV1 = {{{&RE3::TAGv1Title, 30},
                                             {&RE3::TAGv1Created, 4},
                                             {&RE3::TAGv1Comment, 30}}};
 
-// The stretches of an old tag that a save carries over as they are.
+// The stretches of an old tag that a save carries over, as the new tag holds them.
 std::vector<Bytes> carriedStretches(std::span<const uint8_t> image) {
   std::vector<Bytes> stretches;
   const std::size_t length = std::min(tagdeck::tagv2::tagLength(image), image.size());
   if (length <= 10) return stretches;
-  const auto body = image.subspan(10, length - 10);
-  for (const auto& stored : tagdeck::tagv2::readTagBody(body, static_cast<int32_t>(body.size())).stored) {
+  const tagdeck::tagv2::TagBody body = tagdeck::tagv2::tagBodyOf(image.first(length));
+  if (!body.intact) return stretches;
+  for (const auto& stored : tagdeck::tagv2::readTagBody(body).stored) {
     if (!stored.model && !stored.bytes.empty()) stretches.emplace_back(stored.bytes.begin(), stored.bytes.end());
   }
   return stretches;

@@ -9,7 +9,7 @@ namespace tagdeck::frames {
 void DescribedFrame::setDescription(const std::string& description) { description_ = nulTerminated(description); }
 
 std::optional<std::size_t> DescribedFrame::descriptionLength(std::span<const uint8_t> bytes) const {
-  if (encoding() == kUtf16Encoding) return platform::utf16StringLength(bytes);
+  if (encoding() == kUtf16Encoding || encoding() == kUtf16BigEndianEncoding) return platform::utf16StringLength(bytes);
   const auto terminator = std::find(bytes.begin(), bytes.end(), uint8_t{0});
   if (terminator == bytes.end()) return std::nullopt;
   return static_cast<std::size_t>(terminator - bytes.begin()) + 1;

@@ -19,9 +19,12 @@ using platform::Bytes;
 // included. The kinds differ in how the body is laid out.
 class Frame {
  public:
-  // Encoding bytes: text in the code page, or in UTF-16 with a byte-order mark.
+  // Encoding bytes: text in the code page, or in UTF-16 with a byte-order mark; newer tags
+  // also hold UTF-16BE without a mark and UTF-8.
   static constexpr uint8_t kCodePageEncoding = 0;
   static constexpr uint8_t kUtf16Encoding = 1;
+  static constexpr uint8_t kUtf16BigEndianEncoding = 2;
+  static constexpr uint8_t kUtf8Encoding = 3;
 
   virtual ~Frame() = default;
 

@@ -55,6 +55,15 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+std::string wellFormedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    appendUtf8(out, decodeUtf8(text, position).value_or(U'\uFFFD'));
+  }
+  return out;
+}
+
 }  // namespace tagdeck::platform
 
 namespace tagdeck {

@@ -15,4 +15,7 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position)
 
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// The text with every malformed part made U+FFFD, so that it is UTF-8 wherever it came from.
+std::string wellFormedUtf8(std::string_view text);
+
 }  // namespace tagdeck::platform

@@ -18,9 +18,8 @@ frames::FramePtr newFrame(FrameKind kind) {
   return nullptr;
 }
 
-frames::FramePtr frameFromStored(const FrameHeader& header, std::span<const uint8_t> body) {
-  frames::FramePtr frame = newFrame(frameKindOf(header.code));
-  if (!frame) return nullptr;
+frames::FramePtr frameFromStored(FrameId id, const FrameHeader& header, std::span<const uint8_t> body) {
+  frames::FramePtr frame = newFrame(frameKindOf(id));
   frame->setCode(header.code);
   frame->setFlags(header.flags);
   frame->parse(body);

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "frames/comment_frame.h"
 #include "frames/url_frame.h"
 #include "platform/code_page.h"
 #include "platform/utf16.h"
+#include "platform/utf8.h"
 
 namespace tagdeck::tagv2 {
 namespace {
 
 using frames::Frame;
+
+constexpr uint8_t kUtf16BigEndianEncoding = Frame::kUtf16BigEndianEncoding;
+constexpr uint8_t kUtf8Encoding = Frame::kUtf8Encoding;
+constexpr std::string_view kStringSeparator = " / ";
 
 // NULs become spaces (they are the format's terminators), then the spaces at either end go.
 std::string cleaned(std::string_view value) {
@@ -25,44 +31,92 @@ std::string cleaned(std::string_view value) {
 }
 
 bool isUrl(const Frame& frame) { return dynamic_cast<const frames::UrlFrame*>(&frame) != nullptr; }
+bool isComment(const Frame& frame) { return dynamic_cast<const frames::CommentFrame*>(&frame) != nullptr; }
+
+bool isUtf16(uint8_t encoding, uint8_t version) {
+  return encoding == Frame::kUtf16Encoding || (version == 4 && encoding == kUtf16BigEndianEncoding);
+}
 
 // A comment's text without its own mark is in its description's order.
 std::optional<platform::ByteOrder> fallbackOrder(const Frame& frame) {
+  if (frame.encoding() == kUtf16BigEndianEncoding) return platform::ByteOrder::BigEndian;
   const auto* comment = dynamic_cast<const frames::CommentFrame*>(&frame);
   return comment ? platform::byteOrderMark(comment->description()) : std::nullopt;
 }
 
-// Switching encodings makes a description of the other encoding meaningless: it becomes
-// the empty one of the new encoding.
-void switchEncoding(Frame& frame, uint8_t encoding) {
-  if (frame.encoding() == encoding) return;
-  frame.setEncoding(encoding);
-  if (auto* comment = dynamic_cast<frames::CommentFrame*>(&frame)) {
-    comment->setDescription(encoding == Frame::kUtf16Encoding ? platform::utf16WithMark("") : std::string());
+// Stored bytes of one encoding as cleaned UTF-8.
+std::string decoded(std::string_view bytes, uint8_t encoding, uint8_t version, std::optional<platform::ByteOrder> order) {
+  if (isUtf16(encoding, version)) {
+    if (std::optional<std::string> text = platform::decodeUtf16(bytes, order)) return cleaned(*text);
   }
+  if (version == 4 && encoding == kUtf8Encoding) return cleaned(platform::wellFormedUtf8(bytes));
+  return platform::ansiToUtf8(cleaned(bytes));
+}
+
+// The strings of a version-4 text frame, each up to its terminator.
+std::vector<std::string_view> strings(std::string_view data, uint8_t encoding) {
+  std::vector<std::string_view> found;
+  const std::size_t unit = isUtf16(encoding, 4) ? 2 : 1;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at + unit <= data.size(); at += unit) {
+    if (data.substr(at, unit).find_first_not_of('\0') != std::string_view::npos) continue;
+    found.push_back(data.substr(start, at - start));
+    start = at + unit;
+  }
+  if (start < data.size()) found.push_back(data.substr(start));
+  return found;
+}
+
+std::string joinedStrings(const Frame& frame) {
+  std::string joined;
+  for (const std::string_view piece : strings(frame.data(), frame.encoding())) {
+    const std::string text = decoded(piece, frame.encoding(), 4, fallbackOrder(frame));
+    if (text.empty()) continue;
+    if (!joined.empty()) joined += kStringSeparator;
+    joined += text;
+  }
+  return joined;
+}
+
+// Text as a string of the encoding, its terminator included.
+std::string encodedString(std::string_view text, uint8_t encoding) {
+  if (encoding == Frame::kUtf16Encoding) return platform::utf16WithMark(text);
+  if (encoding == kUtf8Encoding) return frames::nulTerminated(std::string(text));
+  return frames::nulTerminated(platform::toCodePage(text).bytes);
+}
+
+void switchEncoding(Frame& frame, uint8_t encoding, uint8_t version) {
+  if (frame.encoding() == encoding) return;
+  auto* comment = dynamic_cast<frames::CommentFrame*>(&frame);
+  const std::string description = comment ? descriptionText(*comment, version) : std::string();
+  frame.setEncoding(encoding);
+  if (comment) comment->setDescription(encodedString(description, encoding));
 }
 
 }  // namespace
 
-std::string frameText(const Frame& frame) {
-  if (frame.encoding() == Frame::kUtf16Encoding && !isUrl(frame)) {
-    if (std::optional<std::string> text = platform::decodeUtf16(frame.data(), fallbackOrder(frame))) {
-      return cleaned(*text);
-    }
-  }
-  return platform::ansiToUtf8(cleaned(frame.data()));
+std::string frameText(const Frame& frame, uint8_t version) {
+  if (isUrl(frame)) return platform::ansiToUtf8(cleaned(frame.data()));
+  if (version == 4 && !isComment(frame)) return joinedStrings(frame);
+  return decoded(frame.data(), frame.encoding(), version, fallbackOrder(frame));
 }
 
-void setFrameText(Frame& frame, std::string_view text) {
+std::string descriptionText(const frames::DescribedFrame& frame, uint8_t version) {
+  const auto order = frame.encoding() == kUtf16BigEndianEncoding ? std::optional(platform::ByteOrder::BigEndian) : std::nullopt;
+  return decoded(frame.description(), frame.encoding(), version, order);
+}
+
+void setFrameText(Frame& frame, std::string_view text, uint8_t version) {
   platform::CodePageBytes bytes = platform::toCodePage(text);
   if (isUrl(frame)) {
     frame.setData(bytes.bytes);
   } else if (bytes.firstLoss == std::string::npos) {
-    switchEncoding(frame, Frame::kCodePageEncoding);
+    switchEncoding(frame, Frame::kCodePageEncoding, version);
     frame.setData(bytes.bytes);
   } else {
-    switchEncoding(frame, Frame::kUtf16Encoding);
-    frame.setData(platform::utf16WithMark(text));
+    const uint8_t encoding = version == 4 ? kUtf8Encoding : Frame::kUtf16Encoding;
+    switchEncoding(frame, encoding, version);
+    frame.setData(encodedString(text, encoding));
   }
 }
 

@@ -7,7 +7,10 @@
 #include "frames/text_frame.h"
 #include "frames/url_frame.h"
 #include "tagdeck/error.h"
+#include "tagv2/frame_choice.h"
+#include "tagv2/frame_content.h"
 #include "tagv2/frame_text.h"
+#include "tagv2/tag_body.h"
 #include "tagv2/size_codec.h"
 #include "tagv2/tag_layout.h"
 #include "tagv2/tag_walk.h"
@@ -20,18 +23,22 @@ namespace {
 // of each kind is reused for the next one.
 class ValueReader {
  public:
-  explicit ValueReader(TagValues& values) : values_(values) {}
+  ValueReader(TagValues& values, const TagHeader& header)
+      : values_(values), version_(header.version), tagUnsynchronised_(header.isUnsynchronised()), choice_(header.version) {}
 
   bool take(const WalkedFrame& walked) {
-    const std::optional<FrameId> id = frameIdOf(walked.header.code);
+    const std::optional<FrameId> id = frameIdOf(walked.header.code, version_);
     if (!id) return true;
+    const std::optional<FrameContent> content = frameContent(walked.header, walked.body, version_, tagUnsynchronised_);
+    if (!content) return true;  // encrypted or not inflatable: carried, never read
     frames::Frame& frame = frameOfKind(frameKindOf(*id));
     try {
-      frame.parse(walked.body);
+      frame.parse(content->bytes);
     } catch (const RuntimeError&) {
       return false;
     }
-    if (!std::exchange(taken_[frameIndex(*id)], true)) values_.texts[frameIndex(*id)] = frameText(frame);
+    frame.setCode(walked.header.code);
+    if (choice_.chooses(*id, frame)) values_.texts[frameIndex(*id)] = frameText(frame, version_);
     return true;
   }
 
@@ -43,7 +50,9 @@ class ValueReader {
   }
 
   TagValues& values_;
-  std::array<bool, kModelledFrameCount> taken_{};
+  uint8_t version_;
+  bool tagUnsynchronised_;
+  FrameChoice choice_;
   frames::TextFrame text_;
   frames::CommentFrame comment_;
   frames::UrlFrame url_;
@@ -54,26 +63,25 @@ class ValueReader {
 std::size_t tagLength(std::span<const uint8_t> fileStart) {
   const TagHeader header = tagHeaderOf(fileStart);
   if (!header.isReadable()) return 0;
-  return kTagHeaderLength + static_cast<std::size_t>(decodeSize(header.size));
+  return static_cast<std::size_t>(header.length());
 }
 
 uint64_t audioOffset(std::span<const uint8_t> fileStart, uint64_t fileLength) {
   const TagHeader header = tagHeaderOf(fileStart);
   if (!header.isOurs()) return 0;
-  const uint64_t end = kTagHeaderLength + static_cast<uint64_t>(decodeSize(header.size));
+  const uint64_t end = header.length();
   return end <= fileLength ? end : 0;
 }
 
 TagValues readTagValues(std::span<const uint8_t> fileStart) {
   TagValues values;
   try {
-    const TagHeader header = tagHeaderOf(fileStart);
-    values.hasTag = header.isReadable();
+    const TagBody body = tagBodyOf(fileStart);
+    values.hasTag = body.header.isReadable();
     if (!values.hasTag) return values;
-    const int32_t declaredSize = decodeSize(header.size);
-    ValueReader reader(values);
-    walkFrames(storedBody(fileStart, declaredSize), declaredSize,
-               [&reader](const WalkedFrame& walked) { return reader.take(walked); });
+    ValueReader reader(values, body.header);
+    walkFrames(body.frames, body.declaredSize, [&reader](const WalkedFrame& walked) { return reader.take(walked); },
+               frameFormatOf(body.header.version));
   } catch (...) {
     // Reading never fails its caller; it then shows no frame.
     values.texts = {};

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "tagdeck/error.h"
+#include "tagv2/frame_choice.h"
+#include "tagv2/frame_content.h"
 #include "tagv2/frame_factory.h"
 #include "tagv2/size_codec.h"
 
@@ -29,8 +31,10 @@ int64_t plainSize(const std::array<uint8_t, 4>& size) {
 // A tag body as the walk sees it: the stored bytes, zeros after them up to the declared end.
 class BodyView {
  public:
-  BodyView(std::span<const uint8_t> stored, int32_t declaredSize)
-      : stored_(stored), size_(std::max<int32_t>(declaredSize, 0)) {}
+  BodyView(std::span<const uint8_t> stored, int32_t declaredSize, const FrameFormat& format)
+      : stored_(stored), size_(std::max<int32_t>(declaredSize, 0)), format_(format) {}
+
+  int64_t headerLength() const { return static_cast<int64_t>(format_.headerLength); }
 
   int64_t size() const { return size_; }
   int64_t held() const { return static_cast<int64_t>(stored_.size()); }
@@ -40,25 +44,26 @@ class BodyView {
   bool landsCleanly(int64_t end) const {
     if (end > size_) return false;
     if (end == size_ || end >= contentEnd()) return true;
-    if (size_ - end < static_cast<int64_t>(kFrameHeaderLength)) return false;
-    for (int64_t i = 0; i < 4; ++i) {
+    if (size_ - end < headerLength()) return false;
+    for (int64_t i = 0; i < static_cast<int64_t>(format_.codeLength); ++i) {
       if (!isCodeCharacter(at(end + i))) return false;
     }
     return true;
   }
 
   FrameHeader frameHeaderAt(int64_t pos) const {
-    if (pos + static_cast<int64_t>(kFrameHeaderLength) <= held()) {
-      return parseFrameHeader(stored_.subspan(static_cast<std::size_t>(pos), kFrameHeaderLength));
+    if (pos + headerLength() <= held()) {
+      return parseFrameHeader(stored_.subspan(static_cast<std::size_t>(pos), format_.headerLength), format_);
     }
     std::array<uint8_t, kFrameHeaderLength> head{};
     for (std::size_t i = 0; i < head.size(); ++i) head[i] = at(pos + static_cast<int64_t>(i));
-    return parseFrameHeader(head);
+    return parseFrameHeader(head, format_);
   }
 
   int64_t frameSize(const FrameHeader& header, int64_t bodyStart) const {
-    const int64_t coded = decodeSize(header.size);
     const int64_t plain = plainSize(header.size);
+    if (format_.version == 2) return plain;
+    const int64_t coded = decodeSize(header.size);
     if (coded == plain || landsCleanly(bodyStart + coded)) return coded;
     return landsCleanly(bodyStart + plain) ? plain : coded;
   }
@@ -77,19 +82,21 @@ class BodyView {
 
   std::span<const uint8_t> stored_;
   int64_t size_;
+  FrameFormat format_;
   mutable int64_t contentEnd_ = -1;  // not found yet
 };
 
 }  // namespace
 
-std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, const FrameVisitor& visit) {
-  const BodyView body(stored, declaredSize);
+std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, const FrameVisitor& visit,
+                       const FrameFormat& format) {
+  const BodyView body(stored, declaredSize, format);
   int64_t pos = 0;
-  while (pos < body.size() && body.size() - pos >= static_cast<int64_t>(kFrameHeaderLength)) {
+  while (pos < body.size() && body.size() - pos >= body.headerLength()) {
     FrameHeader header = body.frameHeaderAt(pos);
     if (codeHoldsNul(header)) break;  // padding
 
-    const int64_t bodyStart = pos + static_cast<int64_t>(kFrameHeaderLength);
+    const int64_t bodyStart = pos + body.headerLength();
     const int64_t frameSize = body.frameSize(header, bodyStart);
     if (frameSize == 0) break;
     if (frameSize > body.size() - bodyStart) break;  // the body would run past the tag
@@ -98,7 +105,7 @@ std::size_t walkFrames(std::span<const uint8_t> stored, int32_t declaredSize, co
     if (frameEnd <= body.held()) {
       const auto start = static_cast<std::size_t>(pos);
       const WalkedFrame frame{std::move(header),
-                              stored.subspan(start + kFrameHeaderLength, static_cast<std::size_t>(frameSize)),
+                              stored.subspan(start + format.headerLength, static_cast<std::size_t>(frameSize)),
                               stored.subspan(start, static_cast<std::size_t>(frameEnd - pos))};
       if (!visit(frame)) break;
       pos = frameEnd;
@@ -126,30 +133,74 @@ void addToStretch(std::vector<StoredFrame>& stored, std::span<const uint8_t> byt
   }
 }
 
-}  // namespace
+// Takes the frames of a walk into TagContents.
+class ContentsReader {
+ public:
+  ContentsReader(TagContents& contents, const TagHeader& header)
+      : contents_(contents), format_(frameFormatOf(header.version)), tagUnsynchronised_(header.isUnsynchronised()),
+        choice_(header.version) {}
 
-TagContents readTagBody(std::span<const uint8_t> stored, int32_t declaredSize) {
-  TagContents contents;
-  std::array<bool, kModelledFrameCount> modelled{};  // by frameIndex
-  contents.readTo = walkFrames(stored, declaredSize, [&](const WalkedFrame& walked) {
-    const std::optional<FrameId> id = frameIdOf(walked.header.code);
-    if (!id) {
-      addToStretch(contents.stored, walked.stored);
+  const FrameFormat& format() const { return format_; }
+
+  bool take(const WalkedFrame& walked) {
+    const std::span<const uint8_t> carried = carriedBytes(walked);
+    const std::optional<FrameId> id = frameIdOf(walked.header.code, format_.version);
+    const std::optional<FrameContent> content =
+        id ? frameContent(walked.header, walked.body, format_.version, tagUnsynchronised_) : std::nullopt;
+    if (!content) {
+      addToStretch(contents_.stored, carried);
       return true;
     }
     frames::FramePtr frame;
     try {
-      frame = frameFromStored(walked.header, walked.body);
+      frame = frameFromStored(*id, walked.header, content->bytes);
     } catch (const RuntimeError&) {
       return false;
     }
-    if (std::exchange(modelled[frameIndex(*id)], true)) {
-      addToStretch(contents.stored, walked.stored);
-    } else {
-      contents.stored.push_back({walked.stored, std::move(frame)});
+    if (!choice_.chooses(*id, *frame)) {
+      addToStretch(contents_.stored, carried);
+      return true;
     }
+    std::optional<std::size_t>& chosen = chosen_[frameIndex(*id)];
+    if (chosen) contents_.stored[*chosen].model = nullptr;  // a later frame stands for the value now
+    chosen = contents_.stored.size();
+    contents_.stored.push_back({carried, std::move(frame), *id});
     return true;
-  });
+  }
+
+ private:
+  // The frame as a tag of its version without whole-tag unsynchronisation carries it: the
+  // stored bytes when its header is written so already.
+  std::span<const uint8_t> carriedBytes(const WalkedFrame& walked) {
+    if (walked.stored.empty()) return {};
+    std::span<const uint8_t> body = walked.body;
+    std::array<uint8_t, 2> flags = walked.header.flags;
+    ResynchronisedFrame resynchronised;
+    if (format_.version == 4 && tagUnsynchronised_) {
+      resynchronised = resynchronisedFrame(walked.header, body);
+      body = resynchronised.body;
+      flags = resynchronised.flags;
+    }
+    Bytes bytes = frameHeaderBytes(format_, walked.header.code, body.size(), flags);
+    if (body.data() == walked.body.data() && std::equal(bytes.begin(), bytes.end(), walked.stored.begin())) return walked.stored;
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return contents_.held.emplace_back(std::move(bytes));
+  }
+
+  TagContents& contents_;
+  FrameFormat format_;
+  bool tagUnsynchronised_;
+  FrameChoice choice_;
+  std::array<std::optional<std::size_t>, kModelledFrameCount> chosen_{};  // indexes into contents_.stored
+};
+
+}  // namespace
+
+TagContents readTagBody(const TagBody& body) {
+  TagContents contents;
+  ContentsReader reader(contents, body.header);
+  contents.readTo = walkFrames(body.frames, body.declaredSize, [&reader](const WalkedFrame& walked) { return reader.take(walked); },
+                               reader.format());
   return contents;
 }
 

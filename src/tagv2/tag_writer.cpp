@@ -7,17 +7,10 @@
 
 namespace tagdeck::tagv2 {
 
-Bytes frameBytes(const frames::Frame& frame) {
+Bytes frameBytes(const frames::Frame& frame, const FrameFormat& format) {
   const Bytes body = frame.serialize();
-  if (body.size() > static_cast<std::size_t>(kLargestCodedSize)) raise(errOverflow, "frameBytes");
-  Bytes bytes(kFrameHeaderLength);
   // A frame whose code was never set still gets a whole header.
-  const std::string code = frames::fixedWidth(frame.code(), 4);
-  std::copy(code.begin(), code.end(), bytes.begin());
-  std::array<uint8_t, 4> size{};
-  encodeSize(static_cast<int32_t>(body.size()), size);
-  copyBytes(size, std::span(bytes).subspan(4, 4));
-  copyBytes(frame.flags(), std::span(bytes).subspan(8, 2));
+  Bytes bytes = frameHeaderBytes(format, frame.code(), body.size(), frame.flags());
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
@@ -35,18 +28,24 @@ Bytes NewTag::joined() const {
   return tag;
 }
 
-NewTag layOutTag(std::vector<std::span<const uint8_t>> frames, std::vector<Bytes> held) {
+NewTag layOutTag(std::vector<std::span<const uint8_t>> frames, std::vector<Bytes> held, const TagShape& shape) {
   int64_t total = 0;
   for (const auto& frame : frames) total += static_cast<int64_t>(frame.size());
-  const int64_t pad = paddingFor(total);
+  int64_t pad = 0;
+  if (!shape.footer) pad = total <= shape.room ? shape.room - total : paddingFor(total);
   if (total > kLargestCodedSize - pad) raise(errOverflow, "layOutTag");
 
+  const auto bodySize = static_cast<int32_t>(total + pad);
+  const uint8_t flags = shape.footer ? kFooterPresent : 0;
   NewTag tag{std::move(held), {}};
   // Moving a buffer into the list keeps its bytes where they are, so views stay good.
-  const Bytes& header = tag.held.emplace_back(tagHeaderBytes(static_cast<int32_t>(total + pad)));
-  tag.pieces.push_back(header);
+  tag.pieces.push_back(tag.held.emplace_back(tagHeaderBytes(bodySize, shape.version, flags)));
   tag.pieces.insert(tag.pieces.end(), frames.begin(), frames.end());
-  tag.pieces.push_back(tag.held.emplace_back(static_cast<std::size_t>(pad), 0));
+  if (shape.footer) {
+    tag.pieces.push_back(tag.held.emplace_back(tagFooterBytes(bodySize, shape.version, flags)));
+  } else {
+    tag.pieces.push_back(tag.held.emplace_back(static_cast<std::size_t>(pad), 0));
+  }
   return tag;
 }
 

@@ -139,8 +139,8 @@ std::vector<UnreadableTag> unreadableTags() {
       {"bytes after the padding", tag(afterPadding), afterPadding.size() - title.size()},
       {"a frame that runs past the tag", tag(pastTheEnd), pastTheEnd.size() - title.size()},
       {"a frame its kind refuses", tag(refused), refused.size() - title.size()},
-      {"a tag of version 2", tag(otherVersion, 2), otherVersion.size()},
-      {"a tag of version 4", tag(otherVersion, 4), otherVersion.size()},
+      {"a compressed tag of version 2", tag(otherVersion, 2, 0x40), otherVersion.size()},
+      {"a tag of version 5", tag(otherVersion, 5), otherVersion.size()},
   };
 }
 

@@ -110,8 +110,8 @@ TEST_F(RE3OtherPrograms, TextsTheCodePageLacksAreSavedAsUtf16AndReadBack) {
   EXPECT_TRUE(log.codes.empty());
   EXPECT_TRUE(control.saveNotes().lossyProperties.empty());
   const Bytes title = frame("TIT2", concat({{1}, utf16(u"日本語のタイトル", false, true)}));
-  // A new comment: no language, the empty description of its encoding, then the text.
-  const Bytes comment = frame("COMM", concat({{1, 0, 0, 0}, utf16(u"", false, true), utf16(u"コメント", false, true)}));
+  // The comment keeps its language and description; only its text is new.
+  const Bytes comment = frame("COMM", concat({{1}, bytesOf("fra"), utf16(u"note", false, true), utf16(u"コメント", false, true)}));
   const std::vector<std::size_t> offsets = offsetsIn(tagOf(readFile(path)), {title, comment});
   EXPECT_NE(offsets[0], std::string::npos);
   EXPECT_NE(offsets[1], std::string::npos);

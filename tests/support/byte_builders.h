@@ -27,6 +27,12 @@ inline Bytes frame(const std::string& code, const Bytes& body, Bytes flags = {0,
   return concat({bytesOf(code), coded(static_cast<uint32_t>(body.size())), flags, body});
 }
 
+// A version-2 frame: a three-character code, a 3-byte plain size, no flags.
+inline Bytes version2Frame(const std::string& code, const Bytes& body) {
+  const auto size = static_cast<uint32_t>(body.size());
+  return concat({bytesOf(code), {static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)}, body});
+}
+
 // A frame header that declares any size, without a body.
 inline Bytes frameHeader(const std::string& code, Bytes sizeBytes, Bytes flags = {0, 0}) {
   return concat({bytesOf(code), sizeBytes, flags});

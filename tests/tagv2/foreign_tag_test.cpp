@@ -48,7 +48,7 @@ struct ForeignTag {
       "COMM",
       concat({{1}, bytesOf("jpn"), {0xFE, 0xFF, 0, 'd', 0, 0}, {0xFE, 0xFF},
               repeated(Bytes{0x65, 0xE5, 0x67, 0x2C, 0x8A, 0x9E}, 50), {0, 0}}),
-      {0x00, 0x40});
+      {0x40, 0x00});
   Bytes privateFrame = plainFrame("XPRV", bytesOf(std::string("owner\0data", 10)));
 
   Bytes file() const {
@@ -76,9 +76,10 @@ TEST(ForeignTag, SavingOneValueKeepsEveryOtherFrameByteForByte) {
   EXPECT_EQ(built.droppedBytes, 0u);
 
   const Bytes saved = built.tag.joined();
-  // The values' frames in their order, then the carried ones.
-  EXPECT_EQ(saved, paddedTag(concat({writtenText("TIT2", "New title"), foreign.artist, foreign.albumFrame,
-                                     foreign.commentFrame, foreign.picture, foreign.privateFrame})));
+  // The values' frames in their order, then the carried ones, in the old tag's room (the
+  // new title's terminator takes one byte of it).
+  EXPECT_EQ(saved, tag(concat({writtenText("TIT2", "New title"), foreign.artist, foreign.albumFrame, foreign.commentFrame,
+                               foreign.picture, foreign.privateFrame, zeros(99)})));
   EXPECT_EQ(plainSizeWalk(saved), (std::vector<std::string>{"TIT2", "TPE1", "TALB", "COMM", "PICT", "XPRV"}));
 }
 

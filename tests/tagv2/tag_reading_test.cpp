@@ -33,8 +33,11 @@ std::vector<ReadCase> readCases() {
       {"ShorterThanTheIdentifier", bytesOf("RE"), false, {}},
       {"EmptyFile", {}, false, {}},
       {"IdentifierInLowerCase", concat({bytesOf("re3"), {3, 0, 0}, coded(16), kTitle}), false, {}},
-      {"VersionTwoIsNotParsed", tag(kTitle, 2), false, {}},
-      {"VersionFourIsNotParsed", tag(kTitle, 4), false, {}},
+      {"VersionTwoByItsOwnCodes", tag(concat({version2Frame("TT2", textBody("Title")), version2Frame("TP1", textBody("A"))}), 2), true,
+       {"TIT2", "TPE1"}},
+      {"VersionTwoCompressedIsNotParsed", tag(version2Frame("TT2", textBody("Title")), 2, 0x40), false, {}},
+      {"VersionFour", tag(concat({kTitle, kArtist}), 4), true, {"TIT2", "TPE1"}},
+      {"VersionFiveIsNotParsed", tag(kTitle, 5), false, {}},
       {"SizeZero", concat({tagHeader(0), kTitle}), true, {}},
       {"UnmodelledFramePassedOver",
        tag(concat({kTitle, frame("TPE2", textBody("Band")), frame("COMM", concat({{0}, bytesOf("eng"), {0}, bytesOf("c")})), zeros(40)})),
@@ -53,7 +56,8 @@ std::vector<ReadCase> readCases() {
       {"FrameOfSizeZeroEndsTheWalk", tag(concat({kTitle, frameHeader("TALB", coded(0)), kArtist})), true, {"TIT2"}},
       {"BodyPastTheTagEndEndsTheWalk", tag(concat({kTitle, frameHeader("TALB", coded(50)), textBody("short")})), true, {"TIT2"}},
       {"FewerThanTenBytesLeftAreNotLookedAt", tag(concat({kTitle, bytesOf("TPE1\x7F\x7F\x7F\x7F\x01")})), true, {"TIT2"}},
-      {"ExtendedHeaderFlagYieldsNoFrames", tag(concat({{0, 0, 0, 6, 0, 0, 0, 0, 0, 0}, kTitle}), 3, 0x40), true, {}},
+      {"ExtendedHeaderSkipped", tag(concat({{0, 0, 0, 6, 0, 0, 0, 0, 0, 0}, kTitle}), 3, 0x40), true, {"TIT2"}},
+      {"ExtendedHeaderPastTheTagYieldsNoFrames", tag(concat({{0, 0, 0, 90, 0, 0}, kTitle}), 3, 0x40), true, {}},
       {"LowerCaseCodePassedOver", tag(concat({frame("tit2", textBody("x")), kArtist})), true, {"TPE1"}},
       {"CodeWithTrailingSpacePassedOver", tag(concat({frame("TIT ", textBody("x")), kArtist})), true, {"TPE1"}},
       {"RefusedBodyEndsTheWalk", tag(concat({kTitle, frame("COMM", {0, 'e', 'n'}), kArtist})), true, {"TIT2"}},
@@ -62,7 +66,7 @@ std::vector<ReadCase> readCases() {
        true,
        {"COMM"}},
       {"TagSizeBeyondTheFileReadsAsZeros", concat({tagHeader(5000), kTitle, kArtist}), true, {"TIT2", "TPE1"}},
-      {"HeaderFlagsAndFrameFlagsDoNotMatter", tag(concat({frame("TIT2", textBody("x"), {0xFF, 0xFF}), kArtist}), 3, 0x80), true, {"TIT2", "TPE1"}},
+      {"StatusFlagsDoNotMatter", tag(concat({frame("TIT2", textBody("x"), {0xFF, 0x1F}), kArtist}), 3, 0x20), true, {"TIT2", "TPE1"}},
   };
 }
 
@@ -111,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LengthCase{"Tag", concat({tagHeader(300), kTitle}), 310},
                       LengthCase{"HeaderAlone", tagHeader(5000), 5010},
                       LengthCase{"SizeZero", tagHeader(0), 10},
-                      LengthCase{"OtherVersion", tag(kTitle, 4), 0},
+                      LengthCase{"OtherVersion", tag(kTitle, 5), 0},
+                      LengthCase{"FooterCounted", tag(kTitle, 4, 0x10), 10 + kTitle.size() + 10},
+                      LengthCase{"FooterFlagOutsideVersionFour", tag(kTitle, 3, 0x10), 10 + kTitle.size()},
                       LengthCase{"OtherMarker", concat({bytesOf("XYZ"), {3, 0, 0}, coded(16)}), 0},
                       LengthCase{"HeaderCutShortCountsAsZeros", bytesOf("RE3\x03"), 10},
                       LengthCase{"Empty", {}, 0}),
@@ -133,7 +139,7 @@ TEST_P(ReadValue, IsTheFramesText) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadValue,
     ::testing::Values(
-        ValueCase{"FlagsDoNotMatter", tag(frame("TIT2", textBody("Title"), {0x40, 0x80})), FrameId::Title, "Title"},
+        ValueCase{"StatusFlagsDoNotMatter", tag(frame("TIT2", textBody("Title"), {0xE0, 0x1F})), FrameId::Title, "Title"},
         ValueCase{"CommentBodyArrivesWhole",
                   tag(concat({frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("d"), {0}, bytesOf("text")})), zeros(20)})),
                   FrameId::Comment, "text"},

@@ -33,9 +33,9 @@ TEST_P(Padding, BringsTheTagToAMultipleOf257) {
 INSTANTIATE_TEST_SUITE_P(
     Totals, Padding,
     ::testing::Values(PaddingCase{48, {0, 0, 0, 0x32}, 197, {0, 0, 2, 1}},      // 60 -> 257
-                      PaddingCase{245, {0, 0, 1, 0x77}, 0, {0, 0, 2, 1}},       // 257 -> 257
-                      PaddingCase{246, {0, 0, 1, 0x78}, 256, {0, 0, 4, 2}},     // 258 -> 514
-                      PaddingCase{198, {0, 0, 1, 0x48}, 47, {0, 0, 2, 1}}));    // a 200-byte body
+                      PaddingCase{245, {0, 0, 0, 0xF7}, 0, {0, 0, 2, 1}},       // 257 -> 257
+                      PaddingCase{246, {0, 0, 0, 0xF8}, 256, {0, 0, 4, 2}},     // 258 -> 514
+                      PaddingCase{198, {0, 0, 0, 0xC8}, 47, {0, 0, 2, 1}}));    // a 200-byte body, its size plain
 
 struct BuildCase {
   const char* name;
@@ -44,11 +44,13 @@ struct BuildCase {
   Bytes built;
 };
 
-const Bytes kPicture = frame("APIC", concat({{0}, bytesOf("image/png"), {0, 3, 0}, Bytes(400, 0x89)}), {0x00, 0x01});
+const Bytes kPictureBody = concat({{0}, bytesOf("image/png"), {0, 3, 0}, Bytes(400, 0x89)});
+const Bytes kPicture = frame("APIC", kPictureBody, {0x00, 0x01});
 const Bytes kBand = frame("TPE2", textBody("Band"));
-// Size bytes with bit 7 set read as 128 and 256; they are carried as stored, not re-coded.
-const Bytes kOddSizedPicture = concat({frameHeader("APIC", {0x00, 0x00, 0x00, 0x80}, {0x20, 0x40}), Bytes(128, 0x89)});
+// Size bytes with bit 7 set read as 128 and 256; they go out as plain numbers.
+const Bytes kOddSizedPicture = concat({frameHeader("APIC", {0x00, 0x00, 0x00, 0x80}, {0x20, 0x1F}), Bytes(128, 0x89)});
 const Bytes kPrivate = concat({frameHeader("PRIV", {0x00, 0x00, 0x01, 0x80}), Bytes(256, 0x11)});
+const Bytes kPlainSizedPrivate = concat({frameHeader("PRIV", {0x00, 0x00, 0x01, 0x00}), Bytes(256, 0x11)});
 // Two comments told apart by language and description.
 const Bytes kEnglish = frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("one"), {0}, bytesOf("x")}), {0x00, 0x20});
 const Bytes kGerman = frame("COMM", concat({{0}, bytesOf("deu"), bytesOf("two"), {0}, bytesOf("x")}));
@@ -62,12 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BuildCase{"NoValuesNoOldTagIsTheHeaderAlone", {}, {}, tagHeader(0)},
         BuildCase{"NoOldTag", {}, {{FrameId::Title, "t"}}, paddedTag(writtenText("TIT2", "t"))},
-        // Old header flags 0x80, and old frames that no new frame stands for: they are carried
-        // after the new ones, as stored.
+        // Old header flags, and old frames that no new frame stands for: they are carried
+        // after the new ones, as stored, in the old tag's room.
         BuildCase{"ReplacesTheOldTag",
-                  tag(concat({writtenText("TIT2", "Old"), writtenText("TALB", "Album"), zeros(300)}), 3, 0x80),
+                  tag(concat({writtenText("TIT2", "Old"), writtenText("TALB", "Album"), zeros(300)}), 3, 0x20),
                   {{FrameId::Artist, "New"}},
-                  paddedTag(concat({writtenText("TPE1", "New"), writtenText("TIT2", "Old"), writtenText("TALB", "Album")}))},
+                  tagOfSize(concat({writtenText("TPE1", "New"), writtenText("TIT2", "Old"), writtenText("TALB", "Album")}), 332)},
+        BuildCase{"AGrowingTagTakesMultiplesOf257",
+                  tag(writtenText("TIT2", "Old")),
+                  {{FrameId::Title, "Older"}},
+                  paddedTag(writtenText("TIT2", "Older"))},
         BuildCase{"EmptyValuesInTheOrderGiven",
                   {},
                   {{FrameId::Comment, ""}, {FrameId::Url, ""}, {FrameId::Title, ""}},
@@ -75,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"UnmodelledFramesCarriedAfterTheNewOnes",
                   tag(concat({writtenText("TIT2", "Old"), kPicture, kBand, zeros(30)})),
                   {{FrameId::Title, "New"}},
-                  paddedTag(concat({writtenText("TIT2", "New"), kPicture, kBand}))},
-        BuildCase{"CarriedFramesKeepTheirOwnSizeBytes", tag(concat({kOddSizedPicture, kPrivate})), {},
-                  paddedTag(concat({kOddSizedPicture, kPrivate}))},
+                  tag(concat({writtenText("TIT2", "New"), plainFrame("APIC", kPictureBody, {0x00, 0x01}), kBand, zeros(30)}))},
+        BuildCase{"CarriedFramesGetPlainSizes", tag(concat({kOddSizedPicture, kPrivate})), {},
+                  tag(concat({kOddSizedPicture, kPlainSizedPrivate}))},
         // An unchanged frame goes out as stored, flags and all; a later frame of its code is
         // carried as stored.
         BuildCase{"UnchangedFrameKeepsItsBytes",
@@ -89,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{FrameId::Title, "changed"}},
                   paddedTag(concat({writtenText("TIT2", "changed"), writtenText("TIT2", "second")}))},
         BuildCase{"OldUtf16FrameReplacedInTheCodePage", tag(frame("TYER", {1, 0xFF, 0xFE, 0x41, 0x00, 0x00, 0x00})),
-                  {{FrameId::Year, "2005"}}, paddedTag(writtenText("TYER", "2005"))},
+                  {{FrameId::Year, "2005"}}, tag(concat({writtenText("TYER", "2005"), zeros(1)}))},
         BuildCase{"LaterValueOfAFrameChangesTheFirst",
                   {},
                   {{FrameId::Title, "a"}, {FrameId::Artist, "b"}, {FrameId::Title, "c"}},

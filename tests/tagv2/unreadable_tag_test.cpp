@@ -17,6 +17,10 @@ using namespace tagdeck::testing;
 const Bytes kTitle = frame("TIT2", textBody("Title"));
 const Bytes kPicture = frame("PICT", Bytes(40, 1));
 
+std::size_t decodedSize(const Bytes& tag) {
+  return std::size_t{tag[6]} << 21 | std::size_t{tag[7]} << 14 | std::size_t{tag[8]} << 7 | tag[9];
+}
+
 struct OldTagCase {
   const char* name;
   Bytes oldTag;
@@ -38,7 +42,8 @@ TEST_P(OldTagBeyondReading, FailsTheBuildOrIsDroppedOnRequest) {
   }
   const BuiltTag built = buildTag(c.oldTag, {}, c.dropped > 0);
   EXPECT_EQ(built.droppedBytes, c.dropped);
-  EXPECT_EQ(built.tag.joined(), paddedTag(c.kept));
+  // The new tag keeps the old one's room.
+  EXPECT_EQ(built.tag.joined(), tagOfSize(c.kept, decodedSize(c.oldTag)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         OldTagCase{"BodyPastTheTagEnd", tag(concat({kPicture, frameHeader("TALB", coded(50)), textBody("short")})), 16,
                    kPicture},
         OldTagCase{"PaddingThenAFrame", tag(concat({kPicture, zeros(10), kTitle})), 10 + 16, kPicture},
-        OldTagCase{"VersionTwo", tag(kPicture, 2), 50, {}},
-        OldTagCase{"VersionFour", tag(kPicture, 4), 50, {}},
-        OldTagCase{"VersionTwoAllZero", tag(zeros(50), 2), 0, {}},
-        OldTagCase{"VersionFourAllZero", tag(zeros(30), 4), 0, {}},
+        OldTagCase{"VersionTwoCompressed", tag(kPicture, 2, 0x40), 50, {}},
+        OldTagCase{"VersionFive", tag(kPicture, 5), 50, {}},
+        OldTagCase{"VersionFiveAllZero", tag(zeros(30), 5), 0, {}},
+        OldTagCase{"ExtendedHeaderPastTheTag", tag(concat({{0, 0, 0x7F, 0x7F}, kPicture}), 4, 0x40), 54, {}},
         OldTagCase{"PaddingAfterTheLastFrame", tag(concat({kPicture, zeros(100)})), 0, kPicture},
         OldTagCase{"EndsWithTheLastFrame", tag(kPicture), 0, kPicture},
         // Declared bytes the old tag lacks count as zero.
-        OldTagCase{"CutShortOfItsDeclaredSize", concat({tagHeader(500), kPicture}), 0, kPicture}),
+        OldTagCase{"CutShortOfItsDeclaredSize", concat({tagHeader(500), kPicture, zeros(450)}), 0, kPicture}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -26,6 +26,11 @@ inline Bytes paddedTag(const Bytes& frames) {
   return tag(concat({frames, zeros(pad)}));
 }
 
+// A tag whose body keeps the given size, these frames then zero padding: the room a save keeps.
+inline Bytes tagOfSize(const Bytes& frames, std::size_t bodySize, uint8_t version = 3) {
+  return tag(concat({frames, zeros(bodySize - frames.size())}), version);
+}
+
 // The tag the builder makes of these values over an old tag, in one buffer.
 inline Bytes builtTag(const Bytes& oldTag, const std::vector<tagv2::FrameValue>& values) {
   return tagv2::buildTag(oldTag, values, false).tag.joined();
