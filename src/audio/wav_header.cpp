@@ -57,7 +57,8 @@ WavHeader parseWavHeader(std::span<const uint8_t> fileStart, uint64_t fileLength
   // takes no read of its own; a "fmt " chunk at byte 12 lies inside the first bytes.
   const auto chunkAt = [&](uint64_t offset) {
     constexpr std::size_t count = kChunkHeaderLength + kFormatFieldsLength;
-    const bool inStart = offset + count <= fileStart.size() || fileStart.size() >= fileLength;
+    const bool inStart = fileStart.size() >= fileLength ||
+                         (offset <= fileStart.size() && count <= fileStart.size() - offset);
     return inStart ? zeroFilledCopy(fileStart, offset, count) : readMore(offset, count);
   };
   uint64_t offset = kFirstChunk;

@@ -153,8 +153,8 @@ TEST_P(WavChunks, GiveTheFactsOfTheFormatChunkWhereverItIs) {
 }
 
 const Bytes kBext = testing::riffChunk("bext", Bytes(602, 'b'));
-const Bytes kList =
-    testing::riffChunk("LIST", testing::concat({testing::bytesOf("INFOISFT"), testing::littleEndian32(4), testing::bytesOf("XYZ!")}));
+const Bytes kList = testing::riffChunk(
+    "LIST", testing::concat({testing::bytesOf("INFOISFT"), testing::littleEndian32(4), testing::bytesOf("XYZ!")}));
 // Its odd body is padded: a walk that took no pad would look for the next chunk a byte early.
 const Bytes kOddChunk = testing::riffChunk("XYZ ", testing::bytesOf("fmt"));
 
@@ -187,9 +187,11 @@ std::vector<ChunkCase> chunkCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wav, WavChunks, ::testing::ValuesIn(chunkCases()),
-                         [](const ::testing::TestParamInfo<ChunkCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ChunkCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
-TEST(WavChunks, FieldsAFileLacksReadAsZero) {
+TEST(WavChunkWalk, FieldsAFileLacksReadAsZero) {
   // A "fmt " chunk cut short by the end of the file, after JUNK.
   Bytes cut = testing::riffFile({junk(28), format()});
   cut.resize(cut.size() - 4);  // ends before the bits field
@@ -201,7 +203,7 @@ TEST(WavChunks, FieldsAFileLacksReadAsZero) {
   EXPECT_EQ(bitrateOf(header), 0);
 }
 
-TEST(WavChunks, ATooShortFormatChunkLendsItsFieldsTheBytesAfterIt) {
+TEST(WavChunkWalk, ATooShortFormatChunkLendsItsFieldsTheBytesAfterIt) {
   // As at byte 12, where the size of the chunk was never looked at.
   const Bytes shortFormat = testing::riffChunk("fmt ", {1, 0, 2, 0});
   const Bytes file = testing::riffFile({junk(28), shortFormat, testing::riffChunkHeader("XYZ ", 0)});
@@ -213,7 +215,7 @@ TEST(WavChunks, ATooShortFormatChunkLendsItsFieldsTheBytesAfterIt) {
 }
 
 // The first bytes read answer for a "fmt " chunk at byte 12; past them, one read a chunk.
-TEST(WavChunks, ReadOnlyTheChunkHeadersPastTheFirstBytes) {
+TEST(WavChunkWalk, ReadOnlyTheChunkHeadersPastTheFirstBytes) {
   struct Case {
     const char* name;
     Bytes file;

@@ -89,6 +89,7 @@ TEST(WavSnapshot, ReadsTheFirstBytesThenOneChunkHeaderAtATime) {
   const Bytes format = riffChunk("fmt ", formatBody(2, 44100, 16));
   const Bytes junk = riffChunk("JUNK", Bytes(1 << 20, 0));
   const Bytes list = riffChunk("LIST", bytesOf("INFO"));
+  const Bytes data = riffChunk("data", Bytes(1000, 0));
   const Bytes canonical = wavFile(1764044, 2, 44100, 16);
   struct Case {
     const char* name;
@@ -99,8 +100,8 @@ TEST(WavSnapshot, ReadsTheFirstBytesThenOneChunkHeaderAtATime) {
   const Case cases[] = {
       {"canonical.wav", canonical, 1, 0},
       {"short.wav", Bytes(canonical.begin(), canonical.begin() + 30), 1, 0},
-      {"junk.wav", riffFile({junk, format, riffChunk("data", Bytes(1000, 0))}), 2, junk.size()},
-      {"junk-list.wav", riffFile({junk, list, format, riffChunk("data", Bytes(1000, 0))}), 3, junk.size() + list.size()},
+      {"junk.wav", riffFile({junk, format, data}), 2, junk.size()},
+      {"junk-list.wav", riffFile({junk, list, format, data}), 3, junk.size() + list.size()},
   };
   for (const Case& c : cases) {
     writeFile(dir.file(c.name), c.file);

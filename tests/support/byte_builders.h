@@ -78,7 +78,9 @@ inline Bytes littleEndian32(uint32_t value) {
 }
 
 // A RIFF chunk header that declares any size, without a body.
-inline Bytes riffChunkHeader(const std::string& id, uint32_t size) { return concat({bytesOf(id), littleEndian32(size)}); }
+inline Bytes riffChunkHeader(const std::string& id, uint32_t size) {
+  return concat({bytesOf(id), littleEndian32(size)});
+}
 
 // A RIFF chunk: the header with the body's size, the body, and a pad byte after an odd one.
 inline Bytes riffChunk(const std::string& id, const Bytes& body) {
