@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "audio/mpeg_header.h"
-#include "audio/wav_header.h"
 #include "control/property_texts.h"
 #include "control/file_snapshot.h"
 #include "control/save_file.h"
@@ -309,9 +308,9 @@ void RE3::setSaveOptions(const SaveOptions& options) noexcept { state_->saveOpti
 void RE3::setBaseFolder(const BaseFolder* folder) noexcept { state_->baseFolder = folder; }
 
 void RE3::ReadWAV(const std::string& FileName) {
-  const control::FileSnapshot snapshot = control::readWavSnapshot(state_->locationOf(FileName));
+  const control::WavSnapshot snapshot = control::readWavSnapshot(state_->locationOf(FileName));
   control::WavRecord& record = control::threadWavRecord();
-  control::takeWavHeader(record, audio::parseWavHeader(snapshot.start), snapshot.length);
+  control::takeWavHeader(record, snapshot.header, snapshot.length);
   WAVLenghtInSeconds = record.lengthSeconds;
   WAVBitrate = record.bitrate;
   WAVFrequency = control::frequencyOf(record);

@@ -70,11 +70,14 @@ FileSnapshot readMp3Snapshot(const platform::Location& location) {
   return snapshot;
 }
 
-FileSnapshot readWavSnapshot(const platform::Location& location) {
+WavSnapshot readWavSnapshot(const platform::Location& location) {
   platform::File file(location, platform::OpenMode::Read);
-  FileSnapshot snapshot;
+  WavSnapshot snapshot;
   snapshot.length = file.lengthAtOpen();
-  snapshot.start = readUpTo(file, 0, bytesToRead(audio::kWavHeaderLength, snapshot.length));
+  const platform::ReadBytes start = readUpTo(file, 0, bytesToRead(audio::kWavHeaderLength, snapshot.length));
+  snapshot.header = audio::parseWavHeader(start, snapshot.length, [&file](uint64_t offset, std::size_t count) {
+    return file.readZeroFilled(offset, count);
+  });
   file.close();
   return snapshot;
 }

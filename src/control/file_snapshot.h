@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/wav_header.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
 
@@ -21,7 +22,14 @@ struct FileSnapshot {
 // record lies).
 FileSnapshot readMp3Snapshot(const platform::Location& file);
 
-// For reading a WAV file: its length and its RIFF header.
-FileSnapshot readWavSnapshot(const platform::Location& file);
+// What reading a WAV file needs of it, read through one open.
+struct WavSnapshot {
+  uint64_t length = 0;
+  audio::WavHeader header;
+};
+
+// For reading a WAV file: its length and the facts of its "fmt " chunk. The first bytes hold
+// them in nearly every file; chunks before it cost one read each.
+WavSnapshot readWavSnapshot(const platform::Location& file);
 
 }  // namespace tagdeck::control

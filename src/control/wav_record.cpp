@@ -1,5 +1,6 @@
 #include "control/wav_record.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "tagdeck/error.h"
@@ -12,14 +13,18 @@ WavRecord& threadWavRecord() {
 }
 
 void takeWavHeader(WavRecord& record, const audio::WavHeader& header, uint64_t fileLength) {
+  // A RIFF file without a "fmt " chunk has no facts to give, as one that is not RIFF.
+  const bool hasFacts = header.riff && !header.formatMissing;
   // No value of an earlier file may pass for this one's.
-  if (!header.riff) record = WavRecord{};
+  if (!hasFacts) record = WavRecord{};
   record.channels = header.channels;
   record.bits = header.bits;
-  if (!header.riff) return;
+  if (!hasFacts) return;
   record.frequency = header.sampleRate;
   record.bitrate = audio::wavBitrate(header.sampleRate, header.channels, header.bits);
-  record.lengthSeconds = audio::wavLengthSeconds(fileLength, record.bitrate);
+  // Chunks put before "fmt " change nothing: the length is that of the file without them.
+  const uint64_t countedLength = fileLength - std::min(header.uncountedLength, fileLength);
+  record.lengthSeconds = audio::wavLengthSeconds(countedLength, record.bitrate);
 }
 
 int32_t frequencyOf(const WavRecord& record) {

@@ -9,7 +9,7 @@ namespace tagdeck::control {
 
 // The WAV results the controls of one thread share: a read of a RIFF file overwrites the
 // fields its steps reach, and the others keep the values of an earlier read, of any control.
-// A file that is not RIFF empties the record first.
+// A file that is not RIFF, or RIFF without a "fmt " chunk, empties the record first.
 struct WavRecord {
   int16_t channels = 0;
   std::optional<uint32_t> frequency;  // none until a RIFF file set it
@@ -21,8 +21,9 @@ struct WavRecord {
 WavRecord& threadWavRecord();
 
 // Takes a file's header into the record: channels and bits always, the rest only from a
-// RIFF file (any other empties the rest). The errors of the bit rate and length (6, 11) end it, and the fields set
-// before stay set.
+// RIFF file with a "fmt " chunk (any other empties the rest). The length leaves out the
+// header's uncounted chunks. The errors of the bit rate and length (6, 11) end it, and the
+// fields set before stay set.
 void takeWavHeader(WavRecord& record, const audio::WavHeader& header, uint64_t fileLength);
 
 // The frequency as the control's 32-bit property: type mismatch (13) when no RIFF file set

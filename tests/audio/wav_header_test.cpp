@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "audio/wav_header.h"
 #include "support/byte_builders.h"
@@ -113,6 +116,128 @@ TEST(WavFailures, NameTheRoutineTheyAreKnownBy) {
                                     raisedError([] { wavLengthSeconds(300'000'000, 1); })}) {
     EXPECT_NE(error.number(), 0);
     EXPECT_EQ(error.source(), "ReadWavInfo") << error.number();
+  }
+}
+
+// Two channels of 8 bits at 8000 Hz: 16000 bytes a second, so 32956 bytes of audio after a
+// 44-byte header make two seconds by the file length less 1000 bytes.
+Bytes format() { return testing::riffChunk("fmt ", testing::formatBody(2, 8000, 8)); }
+Bytes audioData() { return testing::riffChunk("data", Bytes(32956, 0)); }
+Bytes junk(std::size_t length) { return testing::riffChunk("JUNK", Bytes(length, 0)); }
+
+struct ChunkCase {
+  const char* name;
+  Bytes file;
+  bool formatMissing;
+  uint64_t uncountedLength;
+};
+
+void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
+
+class WavChunks : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(WavChunks, GiveTheFactsOfTheFormatChunkWhereverItIs) {
+  const ChunkCase& c = GetParam();
+  const WavHeader header = parseWavHeader(c.file);
+  EXPECT_TRUE(header.riff);
+  EXPECT_EQ(header.formatMissing, c.formatMissing);
+  EXPECT_EQ(header.uncountedLength, c.uncountedLength);
+  if (c.formatMissing) return;
+  EXPECT_EQ(header.channels, 2);
+  EXPECT_EQ(header.sampleRate, 8000u);
+  EXPECT_EQ(header.bits, 8);
+  const int32_t bitrate = bitrateOf(header);
+  EXPECT_EQ(bitrate, 128'000);
+  // As long as the same audio with its "fmt " chunk at byte 12.
+  EXPECT_EQ(wavLengthSeconds(c.file.size() - header.uncountedLength, bitrate), 2);
+}
+
+const Bytes kBext = testing::riffChunk("bext", Bytes(602, 'b'));
+const Bytes kList = testing::riffChunk(
+    "LIST", testing::concat({testing::bytesOf("INFOISFT"), testing::littleEndian32(4), testing::bytesOf("XYZ!")}));
+// Its odd body is padded: a walk that took no pad would look for the next chunk a byte early.
+const Bytes kOddChunk = testing::riffChunk("XYZ ", testing::bytesOf("fmt"));
+
+std::vector<ChunkCase> chunkCases() {
+  using testing::concat;
+  using testing::riffChunkHeader;
+  using testing::riffFile;
+  Bytes emptyChunks;
+  for (int i = 0; i < 255; ++i) emptyChunks = concat({emptyChunks, riffChunkHeader("XYZ ", 0)});
+  return {
+      {"FormatAtByte12", riffFile({format(), audioData()}), false, 0},
+      {"JunkBeforeFormat", riffFile({junk(28), format(), audioData()}), false, 36},
+      {"MegabyteOfJunkBeforeFormat", riffFile({junk(1 << 20), format(), audioData()}), false, 8 + (1 << 20)},
+      {"BextAndListBeforeFormat", riffFile({kBext, kList, format(), audioData()}), false, kBext.size() + kList.size()},
+      {"OddChunkBeforeFormat", riffFile({kOddChunk, format(), audioData()}), false, 12},
+      {"DataBeforeFormatIsCounted", riffFile({audioData(), format()}), false, 0},
+      {"JunkAndDataBeforeFormat", riffFile({junk(100), audioData(), format()}), false, 108},
+      {"ListAfterFormatIsCountedAsAtByte12", riffFile({format(), kList, audioData()}), false, 0},
+      {"DataSizePastTheEndAfterFormat", riffFile({format(), riffChunkHeader("data", 0xFFFFFFFF), Bytes(32956, 0)}),
+       false, 0},
+      {"EmptyChunksUpToTheLimit", riffFile({emptyChunks, format(), audioData()}), false, 255 * 8},
+      {"NoFormatChunk", riffFile({junk(28), audioData()}), true, 36},
+      {"NoChunkAtAll", riffFile({}), true, 0},
+      {"ChunkSizePastTheEnd", riffFile({riffChunkHeader("JUNK", 40000), format(), audioData()}), true, 0},
+      {"ChunkSizeOfFourGigabytes", riffFile({riffChunkHeader("JUNK", 0xFFFFFFFF), format(), audioData()}), true, 0},
+      {"DataOfUnknownSizeBeforeFormat", riffFile({riffChunkHeader("data", 0xFFFFFFFF), format()}), true, 0},
+      {"EmptyChunksPastTheLimit", riffFile({emptyChunks, riffChunkHeader("XYZ ", 0), format(), audioData()}), true,
+       256 * 8},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavChunks, ::testing::ValuesIn(chunkCases()),
+                         [](const ::testing::TestParamInfo<ChunkCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(WavChunkWalk, FieldsAFileLacksReadAsZero) {
+  // A "fmt " chunk cut short by the end of the file, after JUNK.
+  Bytes cut = testing::riffFile({junk(28), format()});
+  cut.resize(cut.size() - 4);  // ends before the bits field
+  const WavHeader header = parseWavHeader(cut);
+  EXPECT_FALSE(header.formatMissing);
+  EXPECT_EQ(header.channels, 2);
+  EXPECT_EQ(header.sampleRate, 8000u);
+  EXPECT_EQ(header.bits, 0);
+  EXPECT_EQ(bitrateOf(header), 0);
+}
+
+TEST(WavChunkWalk, ATooShortFormatChunkLendsItsFieldsTheBytesAfterIt) {
+  // As at byte 12, where the size of the chunk was never looked at.
+  const Bytes shortFormat = testing::riffChunk("fmt ", {1, 0, 2, 0});
+  const Bytes file = testing::riffFile({junk(28), shortFormat, testing::riffChunkHeader("XYZ ", 0)});
+  const WavHeader header = parseWavHeader(file);
+  EXPECT_FALSE(header.formatMissing);
+  EXPECT_EQ(header.channels, 2);
+  EXPECT_EQ(header.sampleRate, 0x205A5958u);  // "XYZ "
+  EXPECT_EQ(header.bits, 0);
+}
+
+// The first bytes read answer for a "fmt " chunk at byte 12; past them, one read a chunk.
+TEST(WavChunkWalk, ReadOnlyTheChunkHeadersPastTheFirstBytes) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<uint64_t> readOffsets;
+  };
+  const Case cases[] = {
+      {"fmt at 12", testing::riffFile({format(), audioData()}), {}},
+      {"JUNK before fmt", testing::riffFile({junk(1 << 20), format(), audioData()}), {20 + (1 << 20)}},
+      {"bext, LIST before fmt", testing::riffFile({kBext, kList, format(), audioData()}),
+       {12 + kBext.size(), 12 + kBext.size() + kList.size()}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint64_t> offsets;
+    const std::span<const uint8_t> whole(c.file);
+    const WavHeader header =
+        parseWavHeader(whole.first(kWavHeaderLength), c.file.size(), [&](uint64_t offset, std::size_t count) {
+          offsets.push_back(offset);
+          return Bytes(whole.begin() + static_cast<std::ptrdiff_t>(offset),
+                       whole.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        });
+    EXPECT_EQ(offsets, c.readOffsets) << c.name;
+    EXPECT_EQ(header.sampleRate, 8000u) << c.name;
   }
 }
 

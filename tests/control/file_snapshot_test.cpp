@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "audio/mpeg_header.h"
 #include "control/file_snapshot.h"
 #include "support/byte_builders.h"
 #include "support/errors.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 #include "tagdeck/error.h"
 
@@ -69,6 +71,47 @@ TEST(Mp3Snapshot, TheStartHoldsTheTagAndTheSearchWindowFromWhereTheTagEnds) {
     EXPECT_EQ(Bytes(snapshot.start.begin(), snapshot.start.end()), Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(c.startLength)))
         << c.name;
     EXPECT_EQ(snapshot.audioStart, c.audioStart) << c.name;
+  }
+}
+
+class ReadCounter final : public ForwardingFileSystem {
+ public:
+  int reads = 0;
+
+ private:
+  void before(const char* operation) override { reads += std::string_view(operation) == "read" ? 1 : 0; }
+};
+
+// A scan reads many WAV files: one read for a "fmt " chunk at byte 12, one more for each
+// chunk before it, however long.
+TEST(WavSnapshot, ReadsTheFirstBytesThenOneChunkHeaderAtATime) {
+  TempDir dir;
+  const Bytes format = riffChunk("fmt ", formatBody(2, 44100, 16));
+  const Bytes junk = riffChunk("JUNK", Bytes(1 << 20, 0));
+  const Bytes list = riffChunk("LIST", bytesOf("INFO"));
+  const Bytes data = riffChunk("data", Bytes(1000, 0));
+  const Bytes canonical = wavFile(1764044, 2, 44100, 16);
+  struct Case {
+    const char* name;
+    Bytes file;
+    int reads;
+    uint64_t uncountedLength;
+  };
+  const Case cases[] = {
+      {"canonical.wav", canonical, 1, 0},
+      {"short.wav", Bytes(canonical.begin(), canonical.begin() + 30), 1, 0},
+      {"junk.wav", riffFile({junk, format, data}), 2, junk.size()},
+      {"junk-list.wav", riffFile({junk, list, format, data}), 3, junk.size() + list.size()},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir.file(c.name), c.file);
+    ReadCounter counter;
+    platform::ScopedFileSystem scoped(counter);
+    const WavSnapshot snapshot = readWavSnapshot(dir.file(c.name));
+    EXPECT_EQ(counter.reads, c.reads) << c.name;
+    EXPECT_EQ(snapshot.length, c.file.size()) << c.name;
+    EXPECT_EQ(snapshot.header.sampleRate, 44100u) << c.name;
+    EXPECT_EQ(snapshot.header.uncountedLength, c.uncountedLength) << c.name;
   }
 }
 

@@ -693,6 +693,46 @@ TEST(RE3Wav, AFileThatIsNotRiffRaisesTypeMismatchWhateverWasReadBefore) {
   }).join();
 }
 
+// The same audio with other chunks put before its "fmt " chunk.
+Bytes withChunksBeforeFormat(const Bytes& canonical, const Bytes& chunks) {
+  const auto format = canonical.begin() + 12;
+  return concat({Bytes(canonical.begin(), format), chunks, Bytes(format, canonical.end())});
+}
+
+TEST(RE3Wav, ChunksBeforeTheFormatChunkChangeNothingButTheFileSize) {
+  TempDir dir;
+  const Bytes canonical = wavFile(1764044, 2, 44100, 16);
+  const Bytes chunks = concat({riffChunk("JUNK", Bytes(1 << 20, 0)), riffChunk("bext", Bytes(603, 'b'))});
+  writeFile(dir.file("sound.wav"), canonical);
+  writeFile(dir.file("junk.wav"), withChunksBeforeFormat(canonical, chunks));
+  RE3 expected, control;
+  expected.ReadWAV(dir.file("sound.wav"));
+  control.ReadWAV(dir.file("junk.wav"));
+  EXPECT_EQ(control.WAVFileSizeInBytes, 1764044 + 1048576 + 8 + 612);
+  EXPECT_EQ(control.WAVFrequency, expected.WAVFrequency);
+  EXPECT_EQ(control.WAVChannels, expected.WAVChannels);
+  EXPECT_EQ(control.WAVBits, expected.WAVBits);
+  EXPECT_EQ(control.WAVBitrate, expected.WAVBitrate);
+  EXPECT_EQ(control.WAVLenghtInSeconds, 10);
+  EXPECT_EQ(control.WAVLenght, "0:10");
+}
+
+TEST(RE3Wav, ARiffFileWithoutAFormatChunkRaisesTypeMismatchAsOneThatIsNotRiff) {
+  TempDir dir;
+  writeFile(dir.file("sound.wav"), wavFile(1764044, 2, 44100, 16));
+  writeFile(dir.file("formatless.wav"), riffFile({riffChunk("JUNK", Bytes(28, 0)), riffChunk("data", Bytes(1000, 0))}));
+  RE3 control;
+  control.ReadWAV(dir.file("sound.wav"));
+  control.WAVFrequency = 5;
+  const RuntimeError error = raisedError([&] { control.ReadWAV(dir.file("formatless.wav")); });
+  EXPECT_EQ(error.number(), errTypeMismatch);
+  EXPECT_EQ(control.WAVLenghtInSeconds, 0);
+  EXPECT_EQ(control.WAVBitrate, 0);
+  EXPECT_EQ(control.WAVFrequency, 5);
+  writeFile(dir.file("other.wav"), wavFile(2000, 1, 8000, 8, "RIFX"));
+  EXPECT_EQ(error.source(), raisedError([&] { control.ReadWAV(dir.file("other.wav")); }).source());
+}
+
 TEST(RE3Wav, AFrequencyOutsideThe32BitRangeOverflows) {
   TempDir dir;
   writeFile(dir.file("fast.wav"), wavFile(1044, 1, 0x80000000u, 8));

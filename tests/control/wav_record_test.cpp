@@ -39,6 +39,29 @@ TEST(WavRecord, AFileThatIsNotRiffEmptiesTheRecordAndSetsOnlyChannelsAndBits) {
   EXPECT_EQ(record.lengthSeconds, 0);
 }
 
+TEST(WavRecord, ARiffFileWithoutAFormatChunkEmptiesTheRecordAsOneThatIsNotRiff) {
+  WavRecord record = earlierRun();
+  audio::WavHeader header = riffHeader(1, 8, 8000);
+  header.formatMissing = true;
+  takeWavHeader(record, header, 5000);
+  EXPECT_EQ(record.channels, 1);
+  EXPECT_EQ(record.frequency, std::nullopt);
+  EXPECT_EQ(errorNumberOf([&] { frequencyOf(record); }), errTypeMismatch);
+  EXPECT_EQ(record.bitrate, 0);
+  EXPECT_EQ(record.lengthSeconds, 0);
+}
+
+TEST(WavRecord, TheLengthLeavesOutTheUncountedChunks) {
+  audio::WavHeader header = riffHeader(2, 16, 44100);
+  header.uncountedLength = 176400 * 3;  // three seconds' worth
+  WavRecord record;
+  takeWavHeader(record, header, 1764044 + header.uncountedLength);
+  EXPECT_EQ(record.lengthSeconds, 10);
+  // Never more than the whole file.
+  takeWavHeader(record, header, 1000);
+  EXPECT_EQ(record.lengthSeconds, 0);
+}
+
 TEST(WavRecord, AFailedRunKeepsWhatItSetBeforeTheError) {
   struct Case {
     const char* name;

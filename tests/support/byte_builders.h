@@ -76,19 +76,44 @@ inline Bytes field(const std::string& text, std::size_t width, uint8_t pad = ' '
   return bytes;
 }
 
+inline Bytes littleEndian16(uint32_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
+
+inline Bytes littleEndian32(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+          static_cast<uint8_t>(value >> 24)};
+}
+
+// A RIFF chunk header that declares any size, without a body.
+inline Bytes riffChunkHeader(const std::string& id, uint32_t size) {
+  return concat({bytesOf(id), littleEndian32(size)});
+}
+
+// A RIFF chunk: the header with the body's size, the body, and a pad byte after an odd one.
+inline Bytes riffChunk(const std::string& id, const Bytes& body) {
+  Bytes chunk = concat({riffChunkHeader(id, static_cast<uint32_t>(body.size())), body});
+  if (body.size() % 2 == 1) chunk.push_back(0);
+  return chunk;
+}
+
+// The 16-byte body of a PCM "fmt " chunk.
+inline Bytes formatBody(uint16_t channels, uint32_t rate, uint16_t bits) {
+  const uint32_t blockAlign = channels * bits / 8u;
+  return concat({littleEndian16(1), littleEndian16(channels), littleEndian32(rate), littleEndian32(rate * blockAlign),
+                 littleEndian16(blockAlign), littleEndian16(bits)});
+}
+
+// "RIFF", the length of the rest, "WAVE", then the chunks as given.
+inline Bytes riffFile(std::initializer_list<Bytes> chunks, const char* magic = "RIFF") {
+  const Bytes rest = concat(chunks);
+  return concat({bytesOf(magic), littleEndian32(static_cast<uint32_t>(rest.size() + 4)), bytesOf("WAVE"), rest});
+}
+
 // A canonical PCM WAV header (44 bytes) for a file of fileSize bytes; the rest is silence.
 inline Bytes wavFile(uint32_t fileSize, uint16_t channels, uint32_t rate, uint16_t bits, const char* magic = "RIFF") {
-  auto le16 = [](uint32_t v) { return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
-  auto le32 = [](uint32_t v) {
-    return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                 static_cast<uint8_t>(v >> 24)};
-  };
-  uint32_t blockAlign = channels * bits / 8u;
-  Bytes header = concat({bytesOf(magic), le32(fileSize - 8), bytesOf("WAVEfmt "), le32(16), le16(1), le16(channels),
-                         le32(rate), le32(rate * blockAlign), le16(blockAlign), le16(bits), bytesOf("data"),
-                         le32(fileSize - 44)});
-  header.resize(fileSize, 0);
-  return header;
+  Bytes file = concat({bytesOf(magic), littleEndian32(fileSize - 8), bytesOf("WAVE"),
+                       riffChunk("fmt ", formatBody(channels, rate, bits)), riffChunkHeader("data", fileSize - 44)});
+  file.resize(fileSize, 0);
+  return file;
 }
 
 }  // namespace tagdeck::testing

@@ -70,6 +70,30 @@ mpeg_audio() {
   head -c $(($1 - 4)) /dev/zero
 }
 
+# le32 N: a 32-bit number, least significant byte first.
+le32() {
+  hex "$(printf %02X $(($1 & 255)))" "$(printf %02X $((($1 >> 8) & 255)))" \
+    "$(printf %02X $((($1 >> 16) & 255)))" "$(printf %02X $((($1 >> 24) & 255)))"
+}
+
+# riff_chunk ID BODY-FILE: the id, the body's size, the body, and a pad byte after an odd one.
+riff_chunk() {
+  local size
+  size=$(wc -c <"$2")
+  printf '%s' "$1"
+  le32 "$size"
+  cat "$2"
+  ((size % 2 == 0)) || hex 00
+}
+
+# riff_file CHUNKS-FILE...: "RIFF", the length of the rest, "WAVE", then the chunks.
+riff_file() {
+  printf 'RIFF'
+  le32 $(($(cat "$@" | wc -c) + 4))
+  printf 'WAVE'
+  cat "$@"
+}
+
 # re3v1_record TITLE ARTIST ALBUM YEAR COMMENT GENRE-CODE: the 128-byte record, space padded.
 re3v1_record() {
   printf 'TAG%-30.30s%-30.30s%-30.30s%-4.4s%-30.30s' "$1" "$2" "$3" "$4" "$5"

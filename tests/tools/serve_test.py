@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,15 @@ def mp3_bytes(size=3000):
     """MPEG-1 layer 3 frames at 128 kbit/s, 44.1 kHz: enough for the control to read."""
     frame = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
     return (frame * (size // len(frame) + 1))[:size]
+
+
+def wav_bytes(before_format=b""):
+    """PCM WAV, 8000 Hz, mono, 8 bits: two seconds by the file length less 1000 bytes, with
+    other chunks before its "fmt " chunk."""
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, 8000, 8000, 1, 8)
+    data = b"data" + struct.pack("<I", 17000) + bytes(17000)
+    rest = b"WAVE" + before_format + fmt + data
+    return b"RIFF" + struct.pack("<I", len(rest)) + rest
 
 
 def resident_kb(pid):
@@ -133,6 +143,18 @@ class ServeTest(unittest.TestCase):
         self.assertEqual([r["file"] for r in records], ["a.mp3", "b.mp3", "sub/c.MP3"])
         self.assertEqual(list(records[0])[-1], "version")
         self.assertEqual(list(records[0])[1], "TAGv1Exists")
+
+    def test_a_wav_file_with_a_chunk_before_its_format_is_listed_with_its_facts(self):
+        path = os.path.join(self.music, "take.wav")
+        with open(path, "wb") as out:
+            out.write(wav_bytes(b"JUNK" + struct.pack("<I", 100000) + bytes(100000)))
+        try:
+            records = [json.loads(line) for line in self.request("GET", "/api/files")[2].decode().splitlines()]
+        finally:
+            os.remove(path)
+        self.assertEqual([r["file"] for r in records], ["a.mp3", "b.mp3", "sub/c.MP3", "take.wav"])
+        facts = ("WAVFrequency", "WAVChannels", "WAVBits", "WAVLenghtInSeconds")
+        self.assertEqual([records[-1][name] for name in facts], [8000, 1, 8, 2])
 
     def test_a_folder_too_long_to_open_is_listed_by_its_path_and_reason(self):
         name = "n" * 200
