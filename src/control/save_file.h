@@ -37,10 +37,10 @@ struct SaveResult {
 };
 
 // Replaces the file by one that begins with a tag of these values (built over its old tag,
-// tagv2::buildTag) and ends with the record (over the record that is there, tagv1::recordOver,
-// or after the end), in one step: the new file is written whole beside the old one, flushed, and renamed
-// over it. A file that holds those bytes already, and any file in a dry run, is left alone.
-// A read-only file is written too. Never raises.
+// tagv2::buildTag) and ends with the record (tagv1::recordOver the record that is there, or
+// after the end), in one step: the new file is written whole beside the old one, flushed,
+// and renamed over it. A file that holds those bytes already, and any file in a dry run, is
+// left alone. A read-only file is written too. Never raises.
 SaveResult saveFile(const platform::Location& file, std::span<const tagv2::FrameValue> values, const tagv1::TagV1Fields& record,
                     const SaveOptions& options);
 
