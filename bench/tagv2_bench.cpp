@@ -155,7 +155,7 @@ void BM_SaveTag(benchmark::State& state) {
   makeFile(path, size, false);
   std::size_t saves = 0;
   for (auto _ : state) {
-    if (save(path, kTexts[saves++ % kTexts.size()]).replaceFailure) state.SkipWithError("the save failed");
+    if (save(path, kTexts[saves++ % kTexts.size()]).failure) state.SkipWithError("the save failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
@@ -172,7 +172,7 @@ int peakMemory(uint64_t megabytes) {
   const std::string path = folder.file("song.mp3");
   makeFile(path, megabytes * kMegabyte, true);
   const long before = maxResidentKilobytes();
-  const bool failed = save(path, kTexts[0]).replaceFailure.has_value();
+  const bool failed = save(path, kTexts[0]).failure.has_value();
   const long after = maxResidentKilobytes();
   std::printf("file_mb=%llu failed=%d max_rss_before_kb=%ld max_rss_after_kb=%ld\n",
               static_cast<unsigned long long>(megabytes), failed ? 1 : 0, before, after);

@@ -33,9 +33,11 @@ enum class WarningKind {
   DroppedTagBytes,  // bytes of an old tag that could not be read were dropped
   OtherLinks,       // the file has other names, which keep the old content
   NoTagsInWav,      // a change was asked of a WAV file, which holds no tags here
+  DroppedTrack,     // the RE3v1 record's track number gave its room to a longer comment
 };
 
-// "not-written", "code-page-loss", "dropped-tag-bytes", "other-links", "no-tags-in-wav".
+// "not-written", "code-page-loss", "dropped-tag-bytes", "other-links", "no-tags-in-wav",
+// "dropped-track".
 TAGDECK_API std::string_view warningKindName(WarningKind kind);
 
 struct EditWarning {

@@ -171,8 +171,8 @@ TAGDECK_API int tagdeck_edit_save(tagdeck_edit* edit, int32_t flags, int32_t* ch
 
 /* The warnings of the last save: their number, and the INDEX-th one's file, property (""
  * when about the whole file), kind ("not-written", "code-page-loss",
- * "dropped-tag-bytes", "other-links", "no-tags-in-wav") and detail in words; the texts
- * stay valid until the next save or the close. */
+ * "dropped-tag-bytes", "other-links", "no-tags-in-wav", "dropped-track") and detail in
+ * words; the texts stay valid until the next save or the close. */
 TAGDECK_API int32_t tagdeck_edit_warning_count(const tagdeck_edit* edit);
 TAGDECK_API int tagdeck_edit_warning(const tagdeck_edit* edit, int32_t index, const char** file,
                                      const char** property, const char** kind, const char** detail);

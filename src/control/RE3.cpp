@@ -270,16 +270,18 @@ void RE3::SaveRE3() {
   const tagv1::TagV1Fields record =
       tagv1::makeTagV1Fields(TAGv1Title, TAGv1Artist, TAGv1Album, TAGv1Created, TAGv1Comment, genreByte(*this));
   const control::SaveResult result = saveShowingBusy(state_->locationOf(path), values, record, state_->saveOptions);
+  if (const auto& failure = result.failure) {
+    // Every failure of a save is error 10.
+    const std::string what = failure->step == control::SaveStep::Record ? "cannot write the RE3v1 record of "
+                                                                        : "cannot replace ";
+    raiseFailure(what + path + ": " + platform::causeOf(failure->error));
+    return;
+  }
   state_->saveNotes.droppedTagBytes = result.droppedTagBytes;
+  state_->saveNotes.droppedTrack = result.droppedTrack;
   state_->saveNotes.links = result.links;
   state_->saveNotes.changed = result.changed;
-  if (!result.replaceFailure) state_->saveNotes.lossyProperties = lossyProperties(*this, record);
-  // Every failure of a save is error 10: one event reports the first.
-  if (const auto& failure = result.replaceFailure ? result.replaceFailure : result.tagFailure) {
-    raiseFailure("cannot replace " + path + ": " + platform::causeOf(*failure));
-  } else if (result.recordFailure) {
-    raiseFailure("cannot write the RE3v1 record of " + path + ": " + platform::causeOf(*result.recordFailure));
-  }
+  state_->saveNotes.lossyProperties = lossyProperties(*this, record);
 }
 
 void RE3::RemoveRE3Tagv2() {

@@ -54,6 +54,11 @@ std::vector<EditWarning> saveWarnings(const std::string& file, const SaveNotes& 
                                std::to_string(notes.droppedTagBytes) +
                                    " bytes of the old RE3v2 tag could not be read and were dropped"));
   }
+  if (notes.droppedTrack > 0) {
+    warnings.push_back(warning(file, {}, WarningKind::DroppedTrack,
+                               "the RE3v1 track number " + std::to_string(notes.droppedTrack) +
+                                   " was dropped to make room for the comment"));
+  }
   for (const std::string& name : notes.lossyProperties) {
     warnings.push_back(warning(file, name, WarningKind::CodePageLoss,
                                "a character the code page cannot hold was written as \"?\""));
@@ -78,6 +83,7 @@ std::string_view warningKindName(WarningKind kind) {
     case WarningKind::DroppedTagBytes: return "dropped-tag-bytes";
     case WarningKind::OtherLinks: return "other-links";
     case WarningKind::NoTagsInWav: return "no-tags-in-wav";
+    case WarningKind::DroppedTrack: return "dropped-track";
   }
   return "";
 }

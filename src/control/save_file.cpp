@@ -13,8 +13,7 @@ namespace {
 
 // The start of a file's replacement: the new tag in place of the file's first `replaces`
 // bytes. When the tag cannot be made for a reason of its content (the old tag runs past the
-// end of the file or cannot be read to its end, a value is too long), `failure` says why
-// and the replacement keeps the old bytes: no tag, nothing replaced.
+// end of the file or cannot be read to its end, a value is too long), `failure` says why.
 struct NewStart {
   platform::Bytes oldTag;  // the new tag's pieces view it; moving it keeps its bytes in place
   tagv2::NewTag tag;
@@ -65,18 +64,29 @@ platform::Bytes bytesToBe(platform::RewriteSource& source, const NewStart& start
   return bytes;
 }
 
-// What the file becomes; none when there is nothing to write.
-std::optional<platform::NewContent> newContent(platform::RewriteSource& source, const NewStart& start,
-                                               const platform::Bytes& record, SaveResult& result) {
+SaveResult failed(SaveStep step, RuntimeError error) { return SaveResult{.failure = SaveFailure{step, std::move(error)}}; }
+
+// Raises what keeps the file from being replaced; returns a tag or record that cannot be
+// made as its failure, the file untouched.
+SaveResult replaced(const platform::Location& file, std::span<const tagv2::FrameValue> values,
+                    const tagv1::TagV1Fields& fields, const SaveOptions& options) {
+  platform::RewriteSource source = platform::openForRewrite(file, true);
+  const NewStart start = newStart(source, values, options.replaceUnreadableTag);
+  if (start.failure) return failed(SaveStep::Tag, *start.failure);
   const uint64_t joined = platform::joinedLength(source, start.tag.length(), start.replaces);
-  if (joined < tagv1::kTagV1Length) {
-    // No record fits a file this short; the tag alone is still worth writing.
-    result.recordFailure = RuntimeError(errInvalidCall, "newContent");
-    if (start.failure) return std::nullopt;
-    return platform::NewContent{start.tag.pieces, start.replaces, joined, {}};
-  }
-  const bool overRecord = tagv1::beginsWithRecordMarker(bytesToBe(source, start, joined - tagv1::kTagV1Length, tagv1::kTagV1MarkerLength));
-  return platform::NewContent{start.tag.pieces, start.replaces, overRecord ? joined - tagv1::kTagV1Length : joined, record};
+  if (joined < tagv1::kTagV1Length) return failed(SaveStep::Record, RuntimeError(errInvalidCall, "newContent"));
+  // The record goes over the one the file ends in, else after the end.
+  const platform::Bytes stored = bytesToBe(source, start, joined - tagv1::kTagV1Length, tagv1::kTagV1Length);
+  const tagv1::RecordToWrite record = tagv1::recordOver(fields, stored);
+  const uint64_t kept = tagv1::beginsWithRecordMarker(stored) ? joined - tagv1::kTagV1Length : joined;
+  const platform::NewContent content{start.tag.pieces, start.replaces, kept, record.bytes};
+  SaveResult result;
+  result.changed = !platform::holdsAlready(source, content);
+  if (result.changed && !options.dryRun) platform::replaceContent(source, content, options.keepModificationTime);
+  result.droppedTagBytes = start.droppedBytes;
+  result.droppedTrack = record.droppedTrack;
+  result.links = source.links;
+  return result;
 }
 
 }  // namespace
@@ -84,17 +94,9 @@ std::optional<platform::NewContent> newContent(platform::RewriteSource& source, 
 SaveResult saveFile(const platform::Location& file, std::span<const tagv2::FrameValue> values,
                     const tagv1::TagV1Fields& record, const SaveOptions& options) {
   SaveResult result;
-  result.replaceFailure = platform::failureOf([&] {
-    platform::RewriteSource source = platform::openForRewrite(file, true);
-    const NewStart start = newStart(source, values, options.replaceUnreadableTag);
-    result.tagFailure = start.failure;
-    const platform::Bytes recordToWrite = tagv1::recordBytes(record);
-    const std::optional<platform::NewContent> content = newContent(source, start, recordToWrite, result);
-    result.changed = content && !platform::holdsAlready(source, *content);
-    if (result.changed && !options.dryRun) platform::replaceContent(source, *content, options.keepModificationTime);
-    result.droppedTagBytes = start.droppedBytes;
-    result.links = source.links;
-  });
+  if (auto failure = platform::failureOf([&] { result = replaced(file, values, record, options); })) {
+    return failed(SaveStep::Replace, std::move(*failure));
+  }
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "tagv1/tag_v1.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/ascii_text.h"
 #include "platform/bytes.h"
@@ -9,6 +10,12 @@
 
 namespace tagdeck::tagv1 {
 namespace {
+
+constexpr std::size_t kCommentOffset =
+    kTagV1MarkerLength + kTagV1TitleWidth + kTagV1ArtistWidth + kTagV1AlbumWidth + kTagV1YearWidth;
+// A NUL here and a byte other than NUL after it: a record with a track number.
+constexpr std::size_t kTrackMarkOffset = kCommentOffset + kTagV1TrackCommentWidth;
+constexpr std::size_t kTrackOffset = kTrackMarkOffset + 1;
 
 // The field at [offset, offset + width), up to its first NUL (other programs pad with NULs),
 // without the spaces at its ends.
@@ -33,6 +40,16 @@ bool putField(std::array<uint8_t, kTagV1BodyLength>& body, std::size_t& offset, 
   return bytes.lostAnyIn(width);
 }
 
+bool sameValues(const TagV1Record& a, const TagV1Record& b) {
+  return std::tie(a.title, a.artist, a.album, a.year, a.comment, a.genre) ==
+         std::tie(b.title, b.artist, b.album, b.year, b.comment, b.genre);
+}
+
+// A comment of 28 bytes or fewer leaves the last two of its field as padding.
+bool leavesTrackRoom(std::span<const uint8_t> record) {
+  return record[kTrackMarkOffset] == ' ' && record[kTrackOffset] == ' ';
+}
+
 }  // namespace
 
 std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
@@ -50,7 +67,9 @@ std::optional<TagV1Record> parseTagV1(std::span<const uint8_t> record) {
   fields.artist = next(kTagV1ArtistWidth);
   fields.album = next(kTagV1AlbumWidth);
   fields.year = next(kTagV1YearWidth);
-  fields.comment = next(kTagV1CommentWidth);
+  if (record[kTrackMarkOffset] == 0 && record[kTrackOffset] != 0) fields.track = record[kTrackOffset];
+  fields.comment = strippedField(record, offset, fields.track != 0 ? kTagV1TrackCommentWidth : kTagV1CommentWidth);
+  offset += kTagV1CommentWidth;
   fields.genre = record[offset];
   return fields;
 }
@@ -82,6 +101,24 @@ platform::Bytes recordBytes(const TagV1Fields& fields) {
   std::copy(marker.begin(), marker.end(), record.begin());
   std::copy(fields.bytes.begin(), fields.bytes.end(), record.begin() + kTagV1MarkerLength);
   return record;
+}
+
+RecordToWrite recordOver(const TagV1Fields& fields, std::span<const uint8_t> stored) {
+  RecordToWrite written{recordBytes(fields), 0};
+  const std::optional<TagV1Record> old = parseTagV1(stored);
+  if (!old) return written;
+  // Compared as a read gives them, so values read and saved back unchanged keep the
+  // stored bytes that no value shows.
+  if (sameValues(*parseTagV1(written.bytes), *old)) {
+    const std::span<const uint8_t> storedRecord = stored.last(kTagV1Length);
+    written.bytes.assign(storedRecord.begin(), storedRecord.end());
+  } else if (old->track != 0 && leavesTrackRoom(written.bytes)) {
+    written.bytes[kTrackMarkOffset] = 0;
+    written.bytes[kTrackOffset] = old->track;
+  } else {
+    written.droppedTrack = old->track;
+  }
+  return written;
 }
 
 }  // namespace tagdeck::tagv1

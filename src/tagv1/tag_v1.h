@@ -21,6 +21,8 @@ inline constexpr std::size_t kTagV1ArtistWidth = 30;
 inline constexpr std::size_t kTagV1AlbumWidth = 30;
 inline constexpr std::size_t kTagV1YearWidth = 4;
 inline constexpr std::size_t kTagV1CommentWidth = 30;
+// A record with a track number: a comment of 28 bytes, a NUL, then the track byte.
+inline constexpr std::size_t kTagV1TrackCommentWidth = 28;
 
 // A record as read. Texts are bytes of the code page, each ending at its first NUL and
 // stripped of spaces at both ends.
@@ -31,6 +33,7 @@ struct TagV1Record {
   std::string year;
   std::string comment;
   uint8_t genre = 0;
+  uint8_t track = 0;  // 0: none
 };
 
 // The record in the last 128 bytes of a file; none when they do not begin with "tag" in
@@ -54,5 +57,17 @@ bool beginsWithRecordMarker(std::span<const uint8_t> bytes);
 
 // The record as written: "TAG", then the body.
 platform::Bytes recordBytes(const TagV1Fields& fields);
+
+// What a save puts where a record may be stored.
+struct RecordToWrite {
+  platform::Bytes bytes;
+  uint8_t droppedTrack = 0;  // the stored record's track number, whose room the comment took
+};
+
+// The record made of these fields over `stored`, the 128 bytes where it goes. A stored
+// record holding the same texts and genre (as a read gives them) is written as it is, its
+// NUL padding and track number kept; a changed one keeps the track number when the comment
+// leaves it room.
+RecordToWrite recordOver(const TagV1Fields& fields, std::span<const uint8_t> stored);
 
 }  // namespace tagdeck::tagv1

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,6 +153,49 @@ TEST_F(FileEditTest, AFailedSaveIsAnEventWithItsReason) {
   EXPECT_TRUE(outcome.failure->event);
   EXPECT_EQ(outcome.failure->number, 10);
   EXPECT_EQ(outcome.failure->reason, "cannot replace " + folder_.file("missing.mp3") + ": File not found");
+}
+
+TEST_F(FileEditTest, ACommentThatTakesTheTrackNumbersRoomSaysSo) {
+  const std::string path = song(trackRecord("Title", "Note", 7));
+  FileEdit kept(path);
+  kept.put(property("TAGv1Comment"), Value(std::string(28, 'c')));
+  EXPECT_TRUE(kept.save({}, false).warnings.empty());
+
+  FileEdit dropped(path);
+  dropped.put(property("TAGv1Comment"), Value(std::string(29, 'c')));
+  const EditOutcome outcome = dropped.save({}, false);
+  EXPECT_EQ(outcome.result, EditResult::Changed);
+  ASSERT_EQ(outcome.warnings.size(), 1u);
+  EXPECT_EQ(outcome.warnings[0].kind, WarningKind::DroppedTrack);
+  EXPECT_EQ(warningKindName(outcome.warnings[0].kind), "dropped-track");
+  EXPECT_EQ(outcome.warnings[0].message(), path + ": the RE3v1 track number 7 was dropped to make room for the comment");
+}
+
+// An old tag it cannot read to its end: the save fails, and neither the tag nor the record
+// it would have written is there; the file is the same one, byte for byte.
+TEST_F(FileEditTest, ASaveThatFailsLeavesTheFileAsItWas) {
+  const Bytes unreadable = tag(concat({textFrame("TIT2", "Old"), zeros(20), textFrame("QXYZ", "junk")}));
+  for (const Bytes& end : {Bytes{}, trackRecord("Title", "Note", 7)}) {
+    const std::string path = folder_.file("song.mp3");
+    const Bytes original = concat({unreadable, mp3Audio(4000), end});
+    writeFile(path, original);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    FileEdit edit(path);
+    edit.put(property("TAGv2Title"), Value(std::string("New")));
+    edit.put(property("TAGv1Title"), Value(std::string("New")));
+    const EditOutcome outcome = edit.save({}, false);
+    EXPECT_EQ(outcome.result, EditResult::Failed);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, 10);
+    EXPECT_EQ(outcome.failure->reason,
+              "cannot replace " + path + ": its RE3v2 tag cannot be read to its end (" +
+                  std::to_string(unreadable.size() - 10 - textFrame("TIT2", "Old").size()) + " bytes would be lost)");
+    EXPECT_EQ(readFile(path), original);
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
 }
 
 TEST_F(FileEditTest, AWavFileHoldsNoTagsAndSaysSoWhenAskedToChange) {

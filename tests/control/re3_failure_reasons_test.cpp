@@ -144,12 +144,12 @@ std::vector<UnreadableTag> unreadableTags() {
   };
 }
 
-TEST(RE3NeverDropping, ASaveFailsAndLeavesATagItCannotReadToItsEnd) {
+TEST(RE3NeverDropping, ASaveFailsAndLeavesTheFileWhoseTagItCannotReadToItsEnd) {
   TempDir dir;
   const std::string path = dir.file("song.mp3");
   for (const UnreadableTag& c : unreadableTags()) {
-    const Bytes kept = concat({c.tag, mp3Audio(1000)});
-    writeFile(path, concat({kept, record("Old", 17)}));
+    const Bytes original = concat({c.tag, mp3Audio(1000), record("Old", 17)});
+    writeFile(path, original);
     RE3 control;
     ErrorLog log(control);
     control.ReadRE3(path);
@@ -161,8 +161,8 @@ TEST(RE3NeverDropping, ASaveFailsAndLeavesATagItCannotReadToItsEnd) {
                                                     ": its RE3v2 tag cannot be read to its end (" +
                                                     std::to_string(c.unreadable) + " bytes would be lost)"})
         << c.name;
-    // The record is still written.
-    EXPECT_EQ(readFile(path), concat({kept, record("New", 17)})) << c.name;
+    // Nor is the record: the tag and the record go out together.
+    EXPECT_EQ(readFile(path), original) << c.name;
   }
 }
 

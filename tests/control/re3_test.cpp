@@ -267,6 +267,15 @@ TEST(RE3Read, TakesTheRecordAsStoredWithItsCuts) {
   EXPECT_EQ(control.display().label("Label3").caption, "Art\xC3\xA9");
 }
 
+TEST(RE3Read, ACommentBeforeATrackNumberIsItsFirst28Bytes) {
+  TempDir dir;
+  writeFile(dir.file("song.mp3"), concat({mp3Audio(500), trackRecord("T", std::string(27, 'c') + "\xE9", 12)}));
+  RE3 control;
+  control.ReadRE3(dir.file("song.mp3"));
+  EXPECT_EQ(control.TAGv1Comment, std::string(27, 'c') + "\xC3\xA9");
+  EXPECT_EQ(control.TAGv1GenreIndex, 17);
+}
+
 TEST(RE3Read, ASecondFileWithoutRecordKeepsOnlyTheGenreIndex) {
   TempDir dir;
   writeFile(dir.file("a.mp3"), concat({mp3Audio(500), tagV1Record(field("T", 30), field("A", 30), field("B", 30),
@@ -461,6 +470,31 @@ TEST(RE3Save, AnExistingRecordIsReplacedInPlace) {
   control.ReadRE3(path);
   EXPECT_EQ(control.TAGv1Title, "Other");
   EXPECT_EQ(control.TAGv1GenreIndex, 3);  // an empty TAGv1Genre keeps the genre read
+}
+
+// Values read and saved back as they were give the stored record back, whatever the read
+// cut away: NULs, spaces, the bytes after a NUL, a track number.
+TEST(RE3Save, ARecordSavedBackUnchangedKeepsItsStoredBytes) {
+  TempDir dir;
+  const std::string path = dir.file("song.mp3");
+  const Bytes records[] = {
+      trackRecord("\xC7" "a va ", std::string(27, 'c') + "\x81", 12, 255),
+      concat({bytesOf("tag"), field(" T", 30), concat({bytesOf("A"), Bytes{0}, field("hidden", 28)}), field("", 30, 0),
+              field("99", 4, 0), field("C", 30, 0), Bytes{3}}),
+  };
+  for (const Bytes& record : records) {
+    writeFile(path, concat({mp3Audio(1000), record}));
+    RE3 control;
+    ErrorLog log(control);
+    control.ReadRE3(path);
+    ASSERT_TRUE(control.TAGv1Exists);
+    control.TAGv2Title = "New";
+    control.SaveRE3();
+    EXPECT_TRUE(log.codes.empty());
+    const Bytes saved = readFile(path);
+    EXPECT_EQ(Bytes(saved.end() - 128, saved.end()), record);
+    EXPECT_EQ(control.saveNotes().droppedTrack, 0);
+  }
 }
 
 TEST(RE3Save, TheGenreByteIsTheGenreTextsCharacterElseTheIndexOfARecordElseNone) {

@@ -31,6 +31,12 @@ Bytes audio(std::size_t size) {
   return bytes;
 }
 
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status;
+}
+
 Bytes oldRecord(const std::string& marker) { return concat({bytesOf(marker), Bytes(125, 'o')}); }
 
 class SaveFile : public ::testing::Test {
@@ -43,7 +49,7 @@ class SaveFile : public ::testing::Test {
   Bytes newTag() const {
     TempDir scratch;
     writeFile(scratch.file("x.mp3"), Bytes(200, 0));
-    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), values, fields, {}).replaceFailure);
+    EXPECT_FALSE(saveFile(scratch.file("x.mp3"), values, fields, {}).failure);
     const Bytes saved = readFile(scratch.file("x.mp3"));
     return Bytes(saved.begin(), saved.end() - 200 - 128);
   }
@@ -68,36 +74,80 @@ TEST_F(SaveFile, PutsTheRecordOverTheOldOneOrAfterTheEnd) {
   for (const auto& c : cases) {
     writeFile(path, c.file);
     const SaveResult result = saveFile(path, values, fields, {});
-    EXPECT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure) << c.name;
+    EXPECT_FALSE(result.failure) << c.name;
     EXPECT_EQ(readFile(path), savedFrom(c.audio)) << c.name;
   }
 }
 
-// An old tag that says it runs past the end of the file cannot be replaced: the file keeps
-// every byte it has and only gets the new record.
-TEST_F(SaveFile, ATagThatCannotBeBuiltKeepsTheOldBytesAndStillTakesTheRecord) {
-  const Bytes broken = concat({tagHeader(5000), audio(300)});
-  writeFile(path, broken);
-  const SaveResult result = saveFile(path, values, fields, {});
-  EXPECT_FALSE(result.replaceFailure);
-  ASSERT_TRUE(result.tagFailure);
-  EXPECT_EQ(result.tagFailure->number(), errOverflow);
-  EXPECT_EQ(readFile(path), concat({broken, newRecord()}));
+// The tag and the record go out in one replacement: a tag that cannot be made leaves the
+// file as it was, without the record it would have got, under the same inode.
+TEST_F(SaveFile, ATagThatCannotBeMadeLeavesTheFileAsItWas) {
+  const Bytes unreadable = tag(concat({textFrame("TIT2", "Old"), zeros(20), textFrame("QXYZ", "junk")}));
+  const struct {
+    const char* name;
+    Bytes file;
+    int32_t number;
+  } cases[] = {
+      {"an old tag past the end", concat({tagHeader(5000), audio(300)}), errOverflow},
+      {"an old tag past the end, and a record", concat({tagHeader(5000), audio(300), oldRecord("TAG")}), errOverflow},
+      {"an old tag that cannot be read to its end", concat({unreadable, audio(300)}), errPathFileAccess},
+      {"the same, and a record", concat({unreadable, audio(300), oldRecord("TAG")}), errPathFileAccess},
+      {"too short for a record", concat({tagHeader(90), audio(20)}), errOverflow},
+  };
+  for (const auto& c : cases) {
+    writeFile(path, c.file);
+    const ino_t inode = statusOf(path).st_ino;
+    const SaveResult result = saveFile(path, values, fields, {});
+    ASSERT_TRUE(result.failure) << c.name;
+    EXPECT_EQ(result.failure->step, SaveStep::Tag) << c.name;
+    EXPECT_EQ(result.failure->error.number(), c.number) << c.name;
+    EXPECT_FALSE(result.changed) << c.name;
+    EXPECT_EQ(readFile(path), c.file) << c.name;
+    EXPECT_EQ(statusOf(path).st_ino, inode) << c.name;
+  }
 }
 
-// A new tag always makes room for a record; an old one that cannot be replaced may not.
-TEST_F(SaveFile, AFileTooShortForARecordWhoseTagCannotBeReplacedStaysAsItIs) {
-  const Bytes broken = concat({tagHeader(90), audio(20)});
-  writeFile(path, broken);
+// A record written by another program with NUL padding and a track number.
+class SaveOverTrack : public SaveFile {
+ protected:
+  Bytes stored = trackRecord("Title", "Note", 7);
+  Bytes withTrack(Bytes record) const {
+    record[125] = 0;
+    record[126] = 7;
+    return record;
+  }
+  Bytes recordAfterSave() const {
+    const Bytes saved = readFile(path);
+    return Bytes(saved.end() - 128, saved.end());
+  }
+};
+
+TEST_F(SaveOverTrack, AnRE3v2ChangeKeepsTheStoredRecordByteForByte) {
+  writeFile(path, concat({audio(500), stored}));
+  fields = tagv1::makeTagV1Fields("Title", "Artist", "Album", "1999", "Note", 17);
   const SaveResult result = saveFile(path, values, fields, {});
-  EXPECT_TRUE(result.tagFailure && result.recordFailure && !result.replaceFailure);
-  EXPECT_EQ(readFile(path), broken);
+  ASSERT_FALSE(result.failure);
+  EXPECT_TRUE(result.changed);
+  EXPECT_EQ(readFile(path), concat({newTag(), audio(500), stored}));
+  const ino_t inode = statusOf(path).st_ino;
+  EXPECT_FALSE(saveFile(path, values, fields, {}).changed);
+  EXPECT_EQ(statusOf(path).st_ino, inode);
 }
 
-struct stat statusOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0);
-  return status;
+TEST_F(SaveOverTrack, AChangedRecordKeepsTheTrackUnlessTheCommentTakesItsRoom) {
+  writeFile(path, concat({audio(500), stored}));
+  fields = tagv1::makeTagV1Fields("Other", "Artist", "Album", "1999", std::string(28, 'c'), 17);
+  SaveResult result = saveFile(path, values, fields, {});
+  ASSERT_FALSE(result.failure);
+  EXPECT_EQ(result.droppedTrack, 0);
+  EXPECT_EQ(recordAfterSave(), withTrack(newRecord()));
+
+  fields = tagv1::makeTagV1Fields("Other", "Artist", "Album", "1999", std::string(29, 'c'), 17);
+  result = saveFile(path, values, fields, {});
+  ASSERT_FALSE(result.failure);
+  EXPECT_EQ(result.droppedTrack, 7);
+  EXPECT_EQ(recordAfterSave(), newRecord());
+  EXPECT_EQ(readFile(path).size(), newTag().size() + 500 + 128);
 }
 
 // A save that would write the bytes the file holds leaves it alone; a dry run works out
@@ -118,7 +168,7 @@ TEST_F(SaveFile, ChangesOnlyWhatDiffersAndOnlyWhenAskedTo) {
   EXPECT_EQ(saved.st_mtim.tv_nsec, 5);
 
   const SaveResult again = saveFile(path, values, fields, {});
-  EXPECT_FALSE(again.changed || again.replaceFailure);
+  EXPECT_FALSE(again.changed || again.failure);
   const struct stat unchanged = statusOf(path);
   EXPECT_EQ(unchanged.st_ino, saved.st_ino);
   EXPECT_EQ(unchanged.st_mtim.tv_nsec, 5);
@@ -131,7 +181,7 @@ TEST_F(SaveFile, KeepsThePermissionBits) {
   for (uint32_t mode : {0600u, 0666u, 0640u, 0755u}) {
     writeFile(path, audio(500));
     ::chmod(path.c_str(), mode);
-    EXPECT_FALSE(saveFile(path, values, fields, {}).replaceFailure) << std::oct << mode;
+    EXPECT_FALSE(saveFile(path, values, fields, {}).failure) << std::oct << mode;
     struct stat status {};
     ::stat(path.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
@@ -142,14 +192,16 @@ TEST_F(SaveFile, ASymbolicLinkRewritesItsTargetAndStaysALink) {
   std::filesystem::create_directory(dir.path() / "real");
   writeFile(dir.file("real/song.mp3"), audio(500));
   std::filesystem::create_symlink("real/song.mp3", path);
-  EXPECT_FALSE(saveFile(path, values, fields, {}).replaceFailure);
+  EXPECT_FALSE(saveFile(path, values, fields, {}).failure);
   EXPECT_EQ(std::filesystem::read_symlink(path), "real/song.mp3");
   EXPECT_EQ(readFile(dir.file("real/song.mp3")), savedFrom(audio(500)));
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"real", "song.mp3"}));
 }
 
 TEST_F(SaveFile, AMissingPathFailsAndCreatesNothing) {
-  EXPECT_TRUE(saveFile(path, values, fields, {}).replaceFailure);
+  const SaveResult result = saveFile(path, values, fields, {});
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->step, SaveStep::Replace);
   EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -181,7 +233,7 @@ TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
     return saveFile(path, values, fields, {});
   };
   CallRecorder recorder;
-  ASSERT_FALSE(run(recorder).replaceFailure);
+  ASSERT_FALSE(run(recorder).failure);
   const Bytes saved = readFile(path);
   const int calls = static_cast<int>(recorder.calls.size());
   for (int k = 1; k <= calls; ++k) {
@@ -191,7 +243,7 @@ TEST_F(SaveFile, AFailureAtAnyCallLeavesTheOldFileOrTheNewOne) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"}) << call;
     struct stat status {};
     ::stat(path.c_str(), &status);
-    if (result.replaceFailure) {
+    if (result.failure) {
       EXPECT_EQ(readFile(path), original) << call;
       EXPECT_EQ(status.st_mode & 07777, 0444u) << call;
     } else {
@@ -231,7 +283,7 @@ TEST_F(SaveFile, TheTemporaryFileIsHiddenFitsTheNameLimitAndNeverLooksLikeAudio)
     CallRecorder recorder;
     {
       platform::ScopedFileSystem scoped(recorder);
-      EXPECT_FALSE(saveFile(target, values, fields, {}).replaceFailure) << name.size();
+      EXPECT_FALSE(saveFile(target, values, fields, {}).failure) << name.size();
     }
     ASSERT_EQ(recorder.created.size(), 1u);
     const std::string temp = std::filesystem::path(recorder.created[0]).filename().string();
@@ -271,8 +323,8 @@ TEST_F(SaveFile, ANameThatNoLongerHoldsTheNewFileIsNotRenamedOverTheTarget) {
     platform::ScopedFileSystem scoped(thief);
     result = saveFile(path, values, fields, {});
   }
-  ASSERT_TRUE(result.replaceFailure);
-  EXPECT_EQ(result.replaceFailure->number(), errPathFileAccess);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->error.number(), errPathFileAccess);
   EXPECT_EQ(readFile(path), audio(300));
 }
 
@@ -306,7 +358,7 @@ TEST_P(StoppedSave, LeavesNoTemporaryFileBehind) {
     result = saveFile(path, values, fields, {});
   }
   EXPECT_TRUE(interrupter.sawTemporary);
-  EXPECT_TRUE(result.replaceFailure);
+  EXPECT_TRUE(result.failure);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"});
   EXPECT_EQ(readFile(path), audio(300));
 }
@@ -320,7 +372,7 @@ TEST_F(SaveFile, LargeSparseFilesStaySparseAndGetTheirRecordAtTheEnd) {
   const uint64_t length = (uint64_t{1} << 31) + 5;
   std::filesystem::resize_file(path, length);
   const SaveResult result = saveFile(path, values, fields, {});
-  ASSERT_FALSE(result.replaceFailure || result.tagFailure || result.recordFailure);
+  ASSERT_FALSE(result.failure);
   EXPECT_EQ(std::filesystem::file_size(path), newTag().size() + length + tagv1::kTagV1Length);
   EXPECT_EQ(readMp3Snapshot(path).end, newRecord());
   struct stat status {};

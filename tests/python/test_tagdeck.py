@@ -245,6 +245,15 @@ class EditTest(FileCase):
             self.assertEqual(edit.changes(), [])
             self.assertFalse(edit.save()["changed"])
 
+    def test_a_comment_that_takes_the_track_numbers_room_is_a_warning(self):
+        record = (b"TAG" + b"Title".ljust(30, b"\0") + bytes(64) + b"Note".ljust(28, b"\0") + bytes([0, 7, 17]))
+        path = self.write("song.mp3", mp3_bytes()[:-128] + record)
+        with tagdeck.Edit(path) as edit:
+            edit["TAGv1Comment"] = "c" * 29
+            self.assertEqual(edit.save()["warnings"], [{
+                "file": path, "property": "", "kind": "dropped-track",
+                "detail": "the RE3v1 track number 7 was dropped to make room for the comment"}])
+
     def test_failures_raise_with_their_reasons(self):
         path = os.path.join(self.folder, "missing.mp3")
         with tagdeck.Edit(path) as edit:

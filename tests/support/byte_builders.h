@@ -108,6 +108,13 @@ inline Bytes riffFile(std::initializer_list<Bytes> chunks, const char* magic = "
   return concat({bytesOf(magic), littleEndian32(static_cast<uint32_t>(rest.size() + 4)), bytesOf("WAVE"), rest});
 }
 
+// An RE3v1 record as other programs write one with a track number: fields padded with NULs,
+// a comment of 28 bytes, a NUL, then the track byte.
+inline Bytes trackRecord(const std::string& title, const std::string& comment, uint8_t track, uint8_t genre = 17) {
+  return concat({bytesOf("TAG"), field(title, 30, 0), field("Artist", 30, 0), field("Album", 30, 0), field("1999", 4, 0),
+                 field(comment, 28, 0), Bytes{0, track, genre}});
+}
+
 // A canonical PCM WAV header (44 bytes) for a file of fileSize bytes; the rest is silence.
 inline Bytes wavFile(uint32_t fileSize, uint16_t channels, uint32_t rate, uint16_t bits, const char* magic = "RIFF") {
   Bytes file = concat({bytesOf(magic), littleEndian32(fileSize - 8), bytesOf("WAVE"),

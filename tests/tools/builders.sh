@@ -100,6 +100,24 @@ re3v1_record() {
   hex "$(printf %02X "$6")"
 }
 
+# nul_padded TEXT WIDTH: the text (no longer than the width), then NULs to the width.
+nul_padded() {
+  printf '%s' "$1"
+  head -c $(($2 - ${#1})) /dev/zero
+}
+
+# re3v1_track_record TITLE COMMENT TRACK GENRE-CODE: the record as other programs write it with a
+# track number: fields padded with NULs, a comment of 28 bytes, a NUL, then the track byte.
+re3v1_track_record() {
+  printf 'TAG'
+  nul_padded "$1" 30
+  nul_padded Artist 30
+  nul_padded Album 30
+  nul_padded 1999 4
+  nul_padded "$2" 28
+  hex 00 "$(printf %02X "$3")" "$(printf %02X "$4")"
+}
+
 # The bytes of a region counted from the file's end, in hexadecimal: tail_bytes FILE OFFSET-FROM-END LENGTH
 tail_bytes() {
   tail -c "$2" "$1" | head -c "$3" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'

@@ -204,6 +204,24 @@ class ServeTest(unittest.TestCase):
         again = json.loads(self.request("POST", "/api/apply", body=json.dumps({"file": "b.mp3", "TAGv2Title": "From the page"}))[2])
         self.assertFalse(again["changed"])
 
+    def test_a_save_that_fails_is_reported_and_leaves_the_file_as_it_was(self):
+        # An old tag that cannot be read to its end: after "Old" a frame claims more than the tag holds.
+        body = b"TIT2" + bytes([0, 0, 0, 4, 0, 0, 0]) + b"Old" + b"XYZ1" + bytes([0, 0, 0, 100, 0, 0]) + b"junk" + bytes(10)
+        original = b"RE3\x03\x00\x00" + bytes([0, 0, 0, len(body)]) + body + mp3_bytes()
+        path = os.path.join(self.music, "broken.mp3")
+        with open(path, "wb") as out:
+            out.write(original)
+        try:
+            inode = os.stat(path).st_ino
+            answer = self.request("POST", "/api/apply", body=json.dumps({"file": "broken.mp3", "TAGv2Title": "New", "TAGv1Title": "New"}))[2]
+            self.assertEqual(json.loads(answer), {"file": "broken.mp3", "error": {
+                "number": 10, "description": "cannot replace broken.mp3: its RE3v2 tag cannot be read to its end (24 bytes would be lost)",
+                "reason": "cannot replace broken.mp3: its RE3v2 tag cannot be read to its end (24 bytes would be lost)"}})
+            self.assertEqual(self.file_on_disk("broken.mp3"), original)
+            self.assertEqual(os.stat(path).st_ino, inode)
+        finally:
+            os.remove(path)
+
     def test_the_copy_buttons_follow_the_library_genre_rules(self):
         def copy(direction, values):
             status, _, answer = self.request("POST", "/api/copy", body=json.dumps({"direction": direction, "values": values}))
