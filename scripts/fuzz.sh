@@ -15,7 +15,7 @@ for target in build-fuzz/fuzz/*_fuzz; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   echo "fuzzing $name for ${seconds}s"
-  # Inputs that once found a fault are run every time.
+  # Inputs that once found a fault, and seed files of each tag version, are run every time.
   regressions=fuzz/regressions/$name
   [[ -d $regressions ]] || regressions=
   "$target" -max_total_time="$seconds" -max_len=8400 -artifact_prefix=build-fuzz/ "$corpus" $regressions 2>&1 | tail -n 1

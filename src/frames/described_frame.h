@@ -15,6 +15,9 @@ class DescribedFrame : public Frame {
  public:
   const std::string& description() const noexcept { return description_; }
   void setDescription(const std::string& description);  // NUL-terminated like data
+  // Ends a description that a parse took whole (it had no terminator) with the terminator of
+  // the encoding, so that the data written after it reads as data again.
+  void terminateDescription();
 
  protected:
   // Takes bytes that hold the description and then the data, split after the terminator

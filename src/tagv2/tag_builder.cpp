@@ -74,6 +74,7 @@ frames::FramePtr frameFor(FrameId id, const OldTag& old) {
   if (id == FrameId::Comment && chosen) {
     auto copy = std::make_shared<frames::CommentFrame>(dynamic_cast<const frames::CommentFrame&>(*chosen->model));
     copy->setFlags(std::array<uint8_t, 2>{});
+    copy->terminateDescription();
     return copy;
   }
   frames::FramePtr frame = newFrame(frameKindOf(id));

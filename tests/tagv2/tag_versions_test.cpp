@@ -245,6 +245,14 @@ TEST(VersionSave, ACommentKeepsItsLanguageAndDescriptionAndTheOtherCommentsStay)
                                                       {"COMM", {0, 0}, normalisation}}));
 }
 
+// A comment whose description has no terminator took the whole body as its description; the
+// new text must not run on into it.
+TEST(VersionSave, ACommentWithoutATerminatorGetsOneBeforeItsNewText) {
+  const Bytes saved = builtTag(tag(frame("COMM", concat({{0}, bytesOf("eng"), bytesOf("no end")}))), {{FrameId::Comment, "new"}});
+  EXPECT_EQ(framesOf(saved), (std::vector<FoundFrame>{{"COMM", {0, 0}, concat({commentBody("eng", "no end", "new"), {0}})}}));
+  EXPECT_EQ(readTagValues(saved).texts[frameIndex(FrameId::Comment)], "new");
+}
+
 TEST(VersionSave, TheOldTagsRoomIsKeptWhenTheFramesFit) {
   const Bytes old = tag(concat({frame("TIT2", kTitleBody), zeros(2048)}));
   const Bytes saved = builtTag(old, {{FrameId::Title, "A longer title"}});
