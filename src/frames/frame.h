@@ -14,8 +14,8 @@ namespace tagdeck::frames {
 
 using platform::Bytes;
 
-// One RE3v2.3 frame: its 4-character code, two flag bytes, the encoding byte and the
-// decoded body. Text fields hold one byte per character; every byte 0-255 is kept, NUL
+// One RE3v2 frame: its code (four characters; three in version 2), two flag bytes, the
+// encoding byte and the decoded body. Text fields hold one byte per character; every byte 0-255 is kept, NUL
 // included. The kinds differ in how the body is laid out.
 class Frame {
  public:

@@ -25,13 +25,14 @@ struct BuiltTag {
 
 // The tag that takes the place of oldTag: a file's first bytes up to where its tag ends,
 // header included (empty when the file begins with no tag of ours); declared bytes it lacks
-// count as zero. The new tag holds a frame for each value in their order (a later value of
-// a frame changes the text of the first; numbers outside the twelve are passed over), each
-// as the old tag stored it when it holds the same text there, then the frames of the old
-// version-3 tag that none of them stands for, as stored.
+// count as zero. The new tag keeps a readable old tag's version (2, 3 or 4; else it is
+// version 3) and its room when the frames fit. It holds a frame for each value in their
+// order (a later value of a frame changes the text of the first; numbers outside the twelve
+// are passed over), each as the old tag stored it when it holds the same text there, then
+// the frames of the old tag that none of them stands for, with their stored bodies and flags.
 //
-// An old tag that cannot be read to its end (or one of another version that is not empty)
-// is error 75, unless replaceUnreadable: then what could not be read is dropped. Error 6
+// An old tag that cannot be read to its end (or one of a version it does not read that is
+// not empty) is error 75, unless replaceUnreadable: then what could not be read is dropped. Error 6
 // when the new tag outgrows the size coding.
 BuiltTag buildTag(std::span<const uint8_t> oldTag, std::span<const FrameValue> values, bool replaceUnreadable);
 
