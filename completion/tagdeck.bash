@@ -39,7 +39,7 @@ _tagdeck_genre_names=(
   "Christian Rock" "Merengue" "Salsa" "Trash Metal" "Anime" "JPop" "Synth Pop"
 )
 
-_tagdeck_subcommands="read save apply strip wav scan serve host typelib genres badge"
+_tagdeck_subcommands="read frames save apply strip wav scan serve host typelib genres badge"
 
 # compopt fails outside a running completion (for example when a test calls _tagdeck).
 _tagdeck_compopt() {
@@ -266,7 +266,7 @@ _tagdeck() {
   local options='' valued='' edit_options="-n --dry-run -p --keep-time --replace-tag --jobs -h --help"
   case $command in
     read) options="--json --fields -h --help" valued="--fields" ;;
-    wav) options="--json -h --help" ;;
+    wav | frames) options="--json -h --help" ;;
     save) options="$edit_options --copy --genre" valued="--jobs --copy --genre" ;;
     apply) options=$edit_options valued="--jobs" ;;
     scan) options="--json --csv --jobs --fields -h --help" valued="--jobs --fields" ;;
@@ -343,7 +343,7 @@ _tagdeck() {
 
   local count=${#positionals[@]}
   case $command in
-    read) _tagdeck_files mp3 ;;
+    read | frames) _tagdeck_files mp3 ;;
     wav) _tagdeck_files wav ;;
     scan) _tagdeck_files mp3 wav ;;
     strip | badge) ((count == 0)) && _tagdeck_files mp3 ;;

@@ -35,6 +35,8 @@ int stripTag(const std::string& file);
 int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::optional<unsigned> jobs,
               const FieldList& fields);
 int readWavFiles(const std::vector<std::string>& files, bool json);
+// `frames`: every frame of each file's RE3v2 tag, and its RE3v1 track.
+int listFrames(const std::vector<std::string>& files, bool json);
 int printTypeLibrary();
 int printGenres();
 int drawBadge(const std::string& file, const std::optional<std::string>& outputPath);

@@ -101,6 +101,17 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
   read->add_option("FILE", options.files, "MP3 files")->required();
   read->callback([&] { action = [&] { return cli::readFiles(options.files, options.json, options.fieldList()); }; });
 
+  auto* frames = app.add_subcommand("frames", "List every frame of each file's RE3v2 tag, and its RE3v1 track");
+  frames->add_flag("--json", options.json, "One JSON object per file (JSON Lines)");
+  frames->add_option("FILE", options.files, "MP3 files")->required();
+  frames->footer(
+      "Each frame in stored order: code, flags (4 hex digits), stored body size, then its content by kind:\n"
+      "text frames their text; TXXX description and text; COMM and USLT language, description and text;\n"
+      "URL frames the URL; WXXX description and URL; APIC (PIC) MIME type, picture type and its name,\n"
+      "description and the image's length in bytes; any other frame its length; an encrypted or\n"
+      "unreadable frame \"readable\": false. --json: {\"file\", \"version\", \"frames\", \"record\": {\"track\"}}.");
+  frames->callback([&] { action = [&] { return cli::listFrames(options.files, options.json); }; });
+
   auto* save = app.add_subcommand("save", "Set properties and save the tags into each file");
   save->add_option("--genre", options.genre, "Genre of both tags: a name (any letter case) or a code 0-255; RE3v2 gets the code's name");
   save->add_option("--copy", options.copy, "Copy title, artist, album, year, comment and genre from one tag to the other first")

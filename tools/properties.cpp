@@ -286,6 +286,12 @@ void appendRecord(std::string& out, const std::string& file, const RE3& control,
 
 }  // namespace
 
+std::string jsonPath(std::string_view path) {
+  std::string out;
+  RecordWriter(out).path(path);
+  return out;
+}
+
 void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields) {
   appendRecord(out, file, control, fields, std::nullopt);
 }

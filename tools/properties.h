@@ -30,9 +30,11 @@ using FieldList = std::vector<const PropertyEntry*>;
 // The properties of a comma-separated list of names; empty with the problem otherwise.
 FieldList parseFields(std::string_view list, std::string& problem);
 
-// A `--json` record: "file" first, then the properties, as one line with its line end. A
-// path's bytes that are not UTF-8 become "\udcXX" escapes, as Python's "surrogateescape"
-// reads them back, so the text names the file again.
+// A path as a JSON string: its bytes that are not UTF-8 become "\udcXX" escapes, as Python's
+// "surrogateescape" reads them back, so the text names the file again.
+std::string jsonPath(std::string_view path);
+// A `--json` record: "file" first (as jsonPath writes it), then the properties, as one line
+// with its line end.
 std::string fileRecordLine(const std::string& file, const RE3& control, const FieldList& fields = {});
 // The same record added at the end of out.
 void appendFileRecord(std::string& out, const std::string& file, const RE3& control, const FieldList& fields = {});

@@ -67,15 +67,19 @@ std::vector<std::string_view> strings(std::string_view data, uint8_t encoding) {
   return found;
 }
 
-std::string joinedStrings(const Frame& frame) {
+std::string joinedStrings(std::string_view data, uint8_t encoding, std::optional<platform::ByteOrder> order) {
   std::string joined;
-  for (const std::string_view piece : strings(frame.data(), frame.encoding())) {
-    const std::string text = decoded(piece, frame.encoding(), 4, fallbackOrder(frame));
+  for (const std::string_view piece : strings(data, encoding)) {
+    const std::string text = decoded(piece, encoding, 4, order);
     if (text.empty()) continue;
     if (!joined.empty()) joined += kStringSeparator;
     joined += text;
   }
   return joined;
+}
+
+std::optional<platform::ByteOrder> orderOfEncoding(uint8_t encoding) {
+  return encoding == kUtf16BigEndianEncoding ? std::optional(platform::ByteOrder::BigEndian) : std::nullopt;
 }
 
 // Text as a string of the encoding, its terminator included.
@@ -95,15 +99,26 @@ void switchEncoding(Frame& frame, uint8_t encoding, uint8_t version) {
 
 }  // namespace
 
+std::string decodedText(std::string_view bytes, uint8_t encoding, uint8_t version, bool severalStrings) {
+  if (version == 4 && severalStrings) return joinedStrings(bytes, encoding, orderOfEncoding(encoding));
+  return decoded(bytes, encoding, version, orderOfEncoding(encoding));
+}
+
+std::optional<std::size_t> stringLength(std::span<const uint8_t> bytes, uint8_t encoding, uint8_t version) {
+  if (isUtf16(encoding, version)) return platform::utf16StringLength(bytes);
+  const auto terminator = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+  if (terminator == bytes.end()) return std::nullopt;
+  return static_cast<std::size_t>(terminator - bytes.begin()) + 1;
+}
+
 std::string frameText(const Frame& frame, uint8_t version) {
   if (isUrl(frame)) return platform::ansiToUtf8(cleaned(frame.data()));
-  if (version == 4 && !isComment(frame)) return joinedStrings(frame);
+  if (version == 4 && !isComment(frame)) return joinedStrings(frame.data(), frame.encoding(), fallbackOrder(frame));
   return decoded(frame.data(), frame.encoding(), version, fallbackOrder(frame));
 }
 
 std::string descriptionText(const frames::DescribedFrame& frame, uint8_t version) {
-  const auto order = frame.encoding() == kUtf16BigEndianEncoding ? std::optional(platform::ByteOrder::BigEndian) : std::nullopt;
-  return decoded(frame.description(), frame.encoding(), version, order);
+  return decodedText(frame.description(), frame.encoding(), version);
 }
 
 void setFrameText(Frame& frame, std::string_view text, uint8_t version) {

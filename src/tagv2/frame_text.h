@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,14 @@ namespace tagdeck::tagv2 {
 // The strings of a version-4 text frame are joined by " / ". Data that is not the UTF-16
 // it claims reads as code-page bytes.
 std::string frameText(const frames::Frame& frame, uint8_t version = kTagVersion);
+
+// Stored text bytes of an encoding as UTF-8, decoded and trimmed the same way; several
+// strings are joined by " / " when asked (version 4's text frames).
+std::string decodedText(std::string_view bytes, uint8_t encoding, uint8_t version, bool severalStrings = false);
+
+// Where the string at the start of bytes ends, its terminator (00, or 00 00 on an even offset
+// in UTF-16) included; none without one.
+std::optional<std::size_t> stringLength(std::span<const uint8_t> bytes, uint8_t encoding, uint8_t version);
 
 // A comment's or user URL's description, decoded and trimmed the same way.
 std::string descriptionText(const frames::DescribedFrame& frame, uint8_t version = kTagVersion);

@@ -69,7 +69,7 @@ touch song.mp3 LOUD.MP3 take.wav notes.txt report.csv edits.jsonl
 mkdir music
 
 # Subcommands.
-expect_exactly "apply badge genres host read save scan serve strip typelib wav" tagdeck ""
+expect_exactly "apply badge frames genres host read save scan serve strip typelib wav" tagdeck ""
 expect_exactly "apply" tagdeck a
 expect_exactly "save scan serve strip" tagdeck s
 expect_exactly "serve" tagdeck se
@@ -88,6 +88,7 @@ expect_exactly "--copy --genre --help --jobs --keep-time --replace-tag -h -p" ta
 expect_exactly "--dry-run --help --jobs --replace-tag -h -n" tagdeck apply --keep-time -
 expect_exactly "--help --jobs --keep-time --replace-tag" tagdeck apply -n --dry-run --
 expect_exactly "--help --output" tagdeck badge --
+expect_exactly "--help --json" tagdeck frames --
 expect_exactly "--help --no-open --port" tagdeck serve --
 expect_exactly "--help --port -h" tagdeck serve --no-open -
 expect_exactly "--help" tagdeck strip --
@@ -97,6 +98,7 @@ expect_exactly "--help -h" tagdeck typelib -
 # Files where files go: the expected kind first, folders too.
 expect_exactly "LOUD.MP3 music song.mp3" tagdeck read ""
 expect_exactly "song.mp3" tagdeck read so
+expect_exactly "LOUD.MP3 music song.mp3" tagdeck frames ""
 expect_exactly "music take.wav" tagdeck wav ""
 expect_exactly "LOUD.MP3 music song.mp3 take.wav" tagdeck scan --jobs 2 ""
 expect_exactly "LOUD.MP3 music song.mp3" tagdeck save ""

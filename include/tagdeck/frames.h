@@ -1,0 +1,53 @@
+#pragma once
+
+// Every frame of a file's RE3v2 tag, beyond the twelve values the control shows.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tagdeck/export.h"
+
+namespace tagdeck {
+
+// How a frame's content is shown, by its code: text frames (T... but TXXX), TXXX, comments
+// and lyrics (COMM, USLT), URLs (W... but WXXX), WXXX, pictures (APIC; PIC in version 2).
+enum class FrameShape { Text, DescribedText, Comment, Url, DescribedUrl, Picture, Other };
+
+// One frame as stored, with what it holds by its shape. Texts are UTF-8.
+struct TagFrame {
+  std::string code;  // as stored: three characters in version 2
+  std::array<uint8_t, 2> flags{};  // none in version 2
+  uint64_t storedSize = 0;         // of the body, as stored
+  FrameShape shape = FrameShape::Other;
+  bool readable = true;     // false: encrypted, or a body that does not inflate or is cut short
+  std::string language;     // Comment
+  std::string description;  // DescribedText, Comment, DescribedUrl, Picture
+  std::string text;         // Text, DescribedText, Comment; the URL of Url and DescribedUrl
+  std::string mime;         // Picture (version 2's image format as its MIME type)
+  uint8_t pictureType = 0;  // Picture
+  uint64_t bytes = 0;       // Picture: the image's length; Other: the body's length
+};
+
+// The RE3v1 record's facts beyond the control's properties.
+struct RecordFacts {
+  uint8_t track = 0;  // 1-255; 0 when the record holds none
+};
+
+struct FileFrames {
+  uint8_t version = 0;  // of the RE3v2 tag; 0 when the file begins with none this library reads
+  std::vector<TagFrame> frames;  // in stored order
+  std::optional<RecordFacts> record;  // when the file ends in an RE3v1 record
+};
+
+// The frames of a file's tag and its record's facts. Raises RuntimeError as ReadRE3 reports
+// a file it cannot read (53, 70, ...).
+TAGDECK_API FileFrames readFileFrames(const std::string& path);
+
+// The name of a picture type (3: "front cover"); empty beyond 20.
+TAGDECK_API std::string_view pictureTypeName(uint8_t type);
+
+}  // namespace tagdeck
