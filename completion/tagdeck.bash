@@ -39,7 +39,7 @@ _tagdeck_genre_names=(
   "Christian Rock" "Merengue" "Salsa" "Trash Metal" "Anime" "JPop" "Synth Pop"
 )
 
-_tagdeck_subcommands="read frames save apply strip wav scan serve host typelib genres badge"
+_tagdeck_subcommands="read frames picture save apply strip wav scan serve host typelib genres badge"
 
 # compopt fails outside a running completion (for example when a test calls _tagdeck).
 _tagdeck_compopt() {
@@ -169,6 +169,14 @@ _tagdeck_fields() {
 
 # An option's value given as --option=VALUE: the candidates for VALUE come from $2, run on
 # it; they keep the option in front unless bash splits the word at "=" itself.
+# The picture types `tagdeck picture --type` takes by name.
+_tagdeck_picture_types() {
+  local type
+  for type in front back artist lead band composer lyricist conductor media leaflet illustration other; do
+    [[ $type == "$1"* ]] && COMPREPLY+=("$type")
+  done
+}
+
 _tagdeck_option_value() {
   local word=$1 complete=$2
   local option=${word%%=*} before=${#COMPREPLY[@]} i
@@ -272,6 +280,7 @@ _tagdeck() {
     scan) options="--json --csv --jobs --fields -h --help" valued="--jobs --fields" ;;
     serve) options="--port --no-open -h --help" valued="--port" ;;
     badge) options="-o --output -h --help" valued="-o --output" ;;
+    picture) options="--type -o --output -h --help" valued="--type -o --output" ;;
     strip | host | typelib | genres) options="-h --help" ;;
     *) return 0 ;;
   esac
@@ -314,7 +323,10 @@ _tagdeck() {
         [[ $command == read || $command == scan ]] && { _tagdeck_fields "$cur"; return 0; }
         ;;
       -o | --output)
-        [[ $command == badge ]] && { _tagdeck_files; return 0; }
+        [[ $command == badge || $command == picture ]] && { _tagdeck_files; return 0; }
+        ;;
+      --type)
+        [[ $command == picture ]] && { _tagdeck_picture_types "$cur"; return 0; }
         ;;
     esac
     case $command:$cur in
@@ -346,7 +358,7 @@ _tagdeck() {
     read | frames) _tagdeck_files mp3 ;;
     wav) _tagdeck_files wav ;;
     scan) _tagdeck_files mp3 wav ;;
-    strip | badge) ((count == 0)) && _tagdeck_files mp3 ;;
+    strip | badge | picture) ((count == 0)) && _tagdeck_files mp3 ;;
     apply) ((count == 0)) && _tagdeck_files csv jsonl json ;;
     serve) ((count == 0)) && _tagdeck_folders ;;
     save)

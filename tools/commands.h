@@ -37,6 +37,9 @@ int scanPaths(const std::vector<std::string>& paths, bool json, bool csv, std::o
 int readWavFiles(const std::vector<std::string>& files, bool json);
 // `frames`: every frame of each file's RE3v2 tag, and its RE3v1 track.
 int listFrames(const std::vector<std::string>& files, bool json);
+// `picture`: writes the picture of a type (default: the front cover, else the first) to
+// output ("-": standard output; none: FILE-STEM.EXT beside the file, never over a file).
+int extractPicture(const std::string& file, const std::optional<std::string>& type, const std::optional<std::string>& output);
 int printTypeLibrary();
 int printGenres();
 int drawBadge(const std::string& file, const std::optional<std::string>& outputPath);

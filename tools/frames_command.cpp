@@ -1,10 +1,14 @@
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "outcome.h"
 #include "properties.h"
+#include "tagdeck/error.h"
 #include "tagdeck/frames.h"
 
 namespace tagdeck::cli {
@@ -68,7 +72,66 @@ std::string framesListing(const std::string& file, const FileFrames& frames) {
   return out;
 }
 
+// The extension an image's first bytes give, else its MIME type's.
+std::string_view extensionOf(const TagFrame& picture) {
+  if (const std::optional<ImageFormat> format = imageFormatOf(picture.image)) return format->extension;
+  for (const char* extension : {"jpeg", "png", "gif", "webp"}) {
+    if (picture.mime == std::string("image/") + extension) return picture.mime.substr(6) == "jpeg" ? "jpg" : extension;
+  }
+  return "bin";
+}
+
+// FILE-STEM.EXT beside the file.
+std::string besideTheFile(const std::string& file, std::string_view extension) {
+  std::filesystem::path path(file);
+  path.replace_extension(extension);
+  return path.string();
+}
+
+// Writes the image; a new file only unless overwriting is asked for. False on failure, reported.
+bool writeImage(const std::string& path, const std::vector<uint8_t>& image, bool mayOverwrite) {
+  std::FILE* out = std::fopen(path.c_str(), mayOverwrite ? "wb" : "wbx");
+  if (!out) {
+    const int32_t number = errno == EEXIST ? errFileAlreadyExists : errno == EACCES ? errPermissionDenied : errPathFileAccess;
+    printErrorLine(number, standardDescription(number), path);
+    return false;
+  }
+  const bool written = std::fwrite(image.data(), 1, image.size(), out) == image.size();
+  if (std::fclose(out) != 0 || !written) {
+    printErrorLine(errDeviceIO, standardDescription(errDeviceIO), path);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int extractPicture(const std::string& file, const std::optional<std::string>& type, const std::optional<std::string>& output) {
+  std::optional<uint8_t> wanted;
+  if (type && !(wanted = pictureTypeFromUser(*type))) {
+    throw UsageError("--type: not a picture type: " + *type + " (0-20, or a name such as front, back, artist)");
+  }
+  Outcome outcome;
+  std::optional<TagFrame> picture;
+  if (!runCall(outcome, file, [&] { picture = readPicture(file, wanted); })) return outcome.status();
+  if (!picture) {
+    printMessageLine("error: " + file + ": no picture" +
+                     (wanted ? " of type " + std::to_string(*wanted) + " (" + std::string(pictureTypeName(*wanted)) + ")" : std::string()));
+    outcome.fail();
+    return outcome.status();
+  }
+  if (output == "-") {
+    standardOutput().add(std::string_view(reinterpret_cast<const char*>(picture->image.data()), picture->image.size()));
+    return outcome.status();
+  }
+  const std::string path = output ? *output : besideTheFile(file, extensionOf(*picture));
+  if (!writeImage(path, picture->image, output.has_value())) {
+    outcome.fail();
+  } else {
+    standardOutput().add(path + "\n");
+  }
+  return outcome.status();
+}
 
 int listFrames(const std::vector<std::string>& files, bool json) {
   Outcome outcome;

@@ -64,6 +64,7 @@ struct Options {
   std::optional<unsigned> jobs;
   std::optional<std::string> genre;
   std::optional<std::string> output;
+  std::optional<std::string> pictureType;
   std::vector<std::string> arguments;
   std::size_t literalFiles = 0;  // the arguments after "--"
   std::optional<std::string> copy;
@@ -111,6 +112,14 @@ void declareCommands(CLI::App& app, Options& options, std::function<int()>& acti
       "description and the image's length in bytes; any other frame its length; an encrypted or\n"
       "unreadable frame \"readable\": false. --json: {\"file\", \"version\", \"frames\", \"record\": {\"track\"}}.");
   frames->callback([&] { action = [&] { return cli::listFrames(options.files, options.json); }; });
+
+  auto* picture = app.add_subcommand("picture", "Write a picture of the file's RE3v2 tag (the front cover) to a file");
+  picture->add_option("--type", options.pictureType, "Picture type: 0-20 or a name (front, back, artist, ...); default: front cover, else the first");
+  picture->add_option("-o,--output", options.output, "Where to write it (- for standard output); default FILE-STEM.EXT beside the file");
+  picture->add_option("FILE", options.file, "MP3 file")->required();
+  picture->footer("Without -o the picture goes beside the file, named by its image type, never over a file; the path\n"
+                  "written is printed.");
+  picture->callback([&] { action = [&] { return cli::extractPicture(options.file, options.pictureType, options.output); }; });
 
   auto* save = app.add_subcommand("save", "Set properties and save the tags into each file");
   save->add_option("--genre", options.genre, "Genre of both tags: a name (any letter case) or a code 0-255; RE3v2 gets the code's name");

@@ -20,6 +20,7 @@ enum ErrorNumber : int32_t {
   errTypeMismatch = 13,
   errFileNotFound = 53,
   errDeviceIO = 57,
+  errFileAlreadyExists = 58,
   errPermissionDenied = 70,
   errPathFileAccess = 75,
 };

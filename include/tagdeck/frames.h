@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ struct TagFrame {
   std::string mime;         // Picture (version 2's image format as its MIME type)
   uint8_t pictureType = 0;  // Picture
   uint64_t bytes = 0;       // Picture: the image's length; Other: the body's length
+  std::vector<uint8_t> image;  // Picture: the image, where asked for (readPicture)
 };
 
 // The RE3v1 record's facts beyond the control's properties.
@@ -49,5 +51,23 @@ TAGDECK_API FileFrames readFileFrames(const std::string& path);
 
 // The name of a picture type (3: "front cover"); empty beyond 20.
 TAGDECK_API std::string_view pictureTypeName(uint8_t type);
+
+inline constexpr uint8_t kFrontCover = 3;
+
+// A picture type from a number 0-20, a name ("front cover", any letter case) or a name's
+// first word where it names one type alone ("front", "back", "lead"); none otherwise.
+TAGDECK_API std::optional<uint8_t> pictureTypeFromUser(std::string_view text);
+
+// The picture of a type in a file's tag: by default the front cover, else the first picture;
+// none when the file has no such picture. Raises RuntimeError as readFileFrames does.
+TAGDECK_API std::optional<TagFrame> readPicture(const std::string& path, std::optional<uint8_t> type = std::nullopt);
+
+struct ImageFormat {
+  std::string_view mime;
+  std::string_view extension;  // without the dot
+};
+
+// An image's format by its first bytes: JPEG, PNG, GIF or WebP; none for anything else.
+TAGDECK_API std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> image);
 
 }  // namespace tagdeck

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "control/file_snapshot.h"
+#include "platform/ascii_text.h"
 #include "tagdeck/frames.h"
 #include "tagv1/tag_v1.h"
 #include "tagv2/frame_listing.h"
@@ -17,6 +20,26 @@ constexpr std::array<std::string_view, 21> kPictureTypeNames = {
     "publisher logotype",
 };
 
+bool startsWith(std::span<const uint8_t> bytes, std::string_view prefix, std::size_t at = 0) {
+  if (bytes.size() < at + prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char expected, uint8_t byte) { return static_cast<uint8_t>(expected) == byte; });
+}
+
+std::optional<uint8_t> typeNamedBy(std::string_view name) {
+  std::optional<uint8_t> byFirstWord;
+  int firstWordMatches = 0;
+  for (std::size_t type = 0; type < kPictureTypeNames.size(); ++type) {
+    const std::string_view full = kPictureTypeNames[type];
+    if (platform::equalIgnoringAsciiCase(full, name)) return static_cast<uint8_t>(type);
+    if (platform::equalIgnoringAsciiCase(full.substr(0, full.find(' ')), name)) {
+      byFirstWord = static_cast<uint8_t>(type);
+      ++firstWordMatches;
+    }
+  }
+  return firstWordMatches == 1 ? byFirstWord : std::nullopt;
+}
+
 }  // namespace
 
 FileFrames readFileFrames(const std::string& path) {
@@ -28,5 +51,37 @@ FileFrames readFileFrames(const std::string& path) {
 }
 
 std::string_view pictureTypeName(uint8_t type) { return type < kPictureTypeNames.size() ? kPictureTypeNames[type] : std::string_view(); }
+
+std::optional<uint8_t> pictureTypeFromUser(std::string_view text) {
+  int number = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (problem == std::errc() && end == text.data() + text.size() && !text.empty()) {
+    if (number >= 0 && static_cast<std::size_t>(number) < kPictureTypeNames.size()) return static_cast<uint8_t>(number);
+    return std::nullopt;
+  }
+  return typeNamedBy(text);
+}
+
+std::optional<TagFrame> readPicture(const std::string& path, std::optional<uint8_t> type) {
+  const control::FileSnapshot snapshot = control::readMp3Snapshot(path);
+  tagv2::TagListing listing = tagv2::listFrames(snapshot.start, true);
+  const auto isPicture = [](const TagFrame& frame) { return frame.shape == FrameShape::Picture && frame.readable; };
+  const auto ofType = [&](uint8_t wanted) {
+    return std::find_if(listing.frames.begin(), listing.frames.end(),
+                        [&](const TagFrame& frame) { return isPicture(frame) && frame.pictureType == wanted; });
+  };
+  auto found = ofType(type.value_or(kFrontCover));
+  if (found == listing.frames.end() && !type) found = std::find_if(listing.frames.begin(), listing.frames.end(), isPicture);
+  if (found == listing.frames.end()) return std::nullopt;
+  return std::move(*found);
+}
+
+std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> image) {
+  if (startsWith(image, "\xFF\xD8\xFF")) return ImageFormat{"image/jpeg", "jpg"};
+  if (startsWith(image, "\x89PNG\r\n\x1A\n")) return ImageFormat{"image/png", "png"};
+  if (startsWith(image, "GIF87a") || startsWith(image, "GIF89a")) return ImageFormat{"image/gif", "gif"};
+  if (startsWith(image, "RIFF") && startsWith(image, "WEBP", 8)) return ImageFormat{"image/webp", "webp"};
+  return std::nullopt;
+}
 
 }  // namespace tagdeck

@@ -12,6 +12,7 @@ std::string_view standardDescription(int32_t number) {
     case errTypeMismatch: return "Type mismatch";
     case errFileNotFound: return "File not found";
     case errDeviceIO: return "Device I/O error";
+    case errFileAlreadyExists: return "File already exists";
     case errPermissionDenied: return "Permission denied";
     case errPathFileAccess: return "Path/File access error";
     default: return "Application-defined or object-defined error";

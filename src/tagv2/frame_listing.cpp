@@ -78,7 +78,7 @@ std::string mimeOfImageFormat(const std::string& format) {
   return format;
 }
 
-void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t version) {
+void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t version, bool keepImage) {
   BodyParts parts(content, version);
   if (listed.shape == FrameShape::Other) {
     listed.bytes = content.size();
@@ -99,6 +99,7 @@ void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t ver
   if (listed.shape != FrameShape::Text) listed.description = decodedText(asText(parts.string(encoding)), encoding, version);
   if (listed.shape == FrameShape::Picture) {
     listed.bytes = parts.rest().size();
+    if (keepImage) listed.image.assign(parts.rest().begin(), parts.rest().end());
   } else if (listed.shape == FrameShape::DescribedUrl) {
     listed.text = latin(parts.rest());
   } else {
@@ -109,7 +110,7 @@ void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t ver
 
 }  // namespace
 
-TagListing listFrames(std::span<const uint8_t> fileStart) {
+TagListing listFrames(std::span<const uint8_t> fileStart, bool keepImages) {
   TagListing listing;
   const TagBody body = tagBodyOf(fileStart);
   if (!body.header.isReadable()) return listing;
@@ -124,7 +125,7 @@ TagListing listFrames(std::span<const uint8_t> fileStart) {
                const std::optional<FrameContent> content =
                    frameContent(walked.header, walked.body, listing.version, body.header.isUnsynchronised());
                if (content) {
-                 takeContent(listed, content->bytes, listing.version);
+                 takeContent(listed, content->bytes, listing.version, keepImages);
                } else {
                  listed.readable = false;
                  if (listed.shape == FrameShape::Other) listed.bytes = listed.storedSize;

@@ -15,6 +15,7 @@ struct TagListing {
   std::vector<TagFrame> frames;
 };
 
-TagListing listFrames(std::span<const uint8_t> fileStart);
+// With keepImages, each picture's image too (TagFrame::image).
+TagListing listFrames(std::span<const uint8_t> fileStart, bool keepImages = false);
 
 }  // namespace tagdeck::tagv2

@@ -69,7 +69,7 @@ touch song.mp3 LOUD.MP3 take.wav notes.txt report.csv edits.jsonl
 mkdir music
 
 # Subcommands.
-expect_exactly "apply badge frames genres host read save scan serve strip typelib wav" tagdeck ""
+expect_exactly "apply badge frames genres host picture read save scan serve strip typelib wav" tagdeck ""
 expect_exactly "apply" tagdeck a
 expect_exactly "save scan serve strip" tagdeck s
 expect_exactly "serve" tagdeck se
@@ -89,6 +89,8 @@ expect_exactly "--dry-run --help --jobs --replace-tag -h -n" tagdeck apply --kee
 expect_exactly "--help --jobs --keep-time --replace-tag" tagdeck apply -n --dry-run --
 expect_exactly "--help --output" tagdeck badge --
 expect_exactly "--help --json" tagdeck frames --
+expect_exactly "--help --output --type" tagdeck picture --
+expect_exactly "back band" tagdeck picture --type b
 expect_exactly "--help --no-open --port" tagdeck serve --
 expect_exactly "--help --port -h" tagdeck serve --no-open -
 expect_exactly "--help" tagdeck strip --
