@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -14,36 +15,10 @@
 namespace tagdeck::cli {
 namespace {
 
-std::string hexFlags(const TagFrame& frame) {
-  std::array<char, 5> hex{};
-  std::snprintf(hex.data(), hex.size(), "%02x%02x", frame.flags[0], frame.flags[1]);
-  return hex.data();
-}
-
 OrderedJson frameObject(const TagFrame& frame) {
-  OrderedJson object = {{"code", frame.code}, {"flags", hexFlags(frame)}, {"size", frame.storedSize}};
-  if (!frame.readable) {
-    object["readable"] = false;
-    return object;
-  }
-  switch (frame.shape) {
-    case FrameShape::Text: object["text"] = frame.text; break;
-    case FrameShape::DescribedText: object["description"] = frame.description; object["text"] = frame.text; break;
-    case FrameShape::Comment:
-      object["language"] = frame.language;
-      object["description"] = frame.description;
-      object["text"] = frame.text;
-      break;
-    case FrameShape::Url: object["url"] = frame.text; break;
-    case FrameShape::DescribedUrl: object["description"] = frame.description; object["url"] = frame.text; break;
-    case FrameShape::Picture:
-      object["mime"] = frame.mime;
-      object["picture_type"] = frame.pictureType;
-      object["picture_type_name"] = pictureTypeName(frame.pictureType);
-      object["description"] = frame.description;
-      object["bytes"] = frame.bytes;
-      break;
-    case FrameShape::Other: object["bytes"] = frame.bytes; break;
+  OrderedJson object = OrderedJson::object();
+  for (const FrameField& field : frameFields(frame)) {
+    std::visit([&](const auto& value) { object[std::string(field.name)] = value; }, field.value);
   }
   return object;
 }
@@ -63,8 +38,9 @@ std::string framesListing(const std::string& file, const FileFrames& frames) {
   std::string out = file + (frames.version ? ": RE3v2 version " + std::to_string(frames.version) : ": no RE3v2 tag") + "\n";
   for (const TagFrame& frame : frames.frames) {
     OrderedJson content = frameObject(frame);
+    const std::string flags = content["flags"];
     for (const char* shown : {"code", "flags", "size"}) content.erase(shown);
-    out += "  " + frame.code + " " + hexFlags(frame) + " " + std::to_string(frame.storedSize) + " " + jsonLine(content) + "\n";
+    out += "  " + frame.code + " " + flags + " " + std::to_string(frame.storedSize) + " " + jsonLine(content) + "\n";
   }
   if (frames.record) {
     out += "  RE3v1 record, track " + (frames.record->track ? std::to_string(frames.record->track) : std::string("none")) + "\n";

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "tagdeck/export.h"
@@ -33,6 +34,17 @@ struct TagFrame {
   uint64_t bytes = 0;       // Picture: the image's length; Other: the body's length
   std::vector<uint8_t> image;  // Picture: the image, where asked for (readPicture)
 };
+
+// What a frame shows, by its shape, as named fields in their order: "code", "flags" (4 hex
+// digits), "size" (stored), then "text"; "description" and "text"; "language",
+// "description" and "text"; "url"; "description" and "url"; "mime", "picture_type",
+// "picture_type_name", "description" and "bytes"; or "bytes"; an unreadable frame
+// "readable" (false) alone. `tagdeck frames --json`, C and Python show these.
+struct FrameField {
+  std::string_view name;
+  std::variant<std::string, uint64_t, bool> value;
+};
+TAGDECK_API std::vector<FrameField> frameFields(const TagFrame& frame);
 
 // The RE3v1 record's facts beyond the control's properties.
 struct RecordFacts {

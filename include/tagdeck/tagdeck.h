@@ -2,6 +2,7 @@
 #ifndef TAGDECK_TAGDECK_H
 #define TAGDECK_TAGDECK_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* Symbols are hidden by default in the shared library; these are the ones it exports.
@@ -176,6 +177,45 @@ TAGDECK_API int tagdeck_edit_save(tagdeck_edit* edit, int32_t flags, int32_t* ch
 TAGDECK_API int32_t tagdeck_edit_warning_count(const tagdeck_edit* edit);
 TAGDECK_API int tagdeck_edit_warning(const tagdeck_edit* edit, int32_t index, const char** file,
                                      const char** property, const char** kind, const char** detail);
+
+/*
+ * Frames: every frame of a file's RE3v2 tag, as `tagdeck frames --json` lists them, and
+ * its pictures.
+ */
+typedef struct tagdeck_frames tagdeck_frames;
+
+/* Reads the frames of the file at PATH. NULL with the last error for a file that cannot be
+ * read (53, 70, ...), a NULL path or lack of memory. */
+TAGDECK_API tagdeck_frames* tagdeck_frames_read(const char* path);
+
+/* Frees what tagdeck_frames_read gave; NULL does nothing. */
+TAGDECK_API void tagdeck_frames_free(tagdeck_frames* frames);
+
+/* The tag's version (2, 3 or 4; 0 without a tag of a version read), and the RE3v1
+ * record's track (1-255; 0 when the record holds none; -1 without a record). */
+TAGDECK_API int32_t tagdeck_frames_version(const tagdeck_frames* frames);
+TAGDECK_API int32_t tagdeck_frames_record_track(const tagdeck_frames* frames);
+
+/* The number of frames; the INDEX-th frame's number of fields; and its FIELD-th field: its
+ * name ("code", "flags", "size", "text", "description", "language", "url", "mime",
+ * "picture_type", "picture_type_name", "bytes", "readable"), its value as text (numbers
+ * in decimal, Booleans as true / false) and its kind ("text", "number" or "boolean").
+ * The texts stay valid until the frames are freed. */
+TAGDECK_API int32_t tagdeck_frames_count(const tagdeck_frames* frames);
+TAGDECK_API int32_t tagdeck_frame_field_count(const tagdeck_frames* frames, int32_t index);
+TAGDECK_API int tagdeck_frame_field(const tagdeck_frames* frames, int32_t index, int32_t field, const char** name,
+                                    const char** value, const char** kind);
+
+/* A picture type from a number "0"-"20" or a name ("front cover", "front", "back" ...);
+ * -1 for anything else. */
+TAGDECK_API int32_t tagdeck_picture_type(const char* text);
+
+/* The picture of TYPE (0-20; -1: the front cover, else the first picture) of the file at
+ * PATH: its image and MIME type in memory freed with tagdeck_free (MIME may be NULL), and
+ * the image's length; *IMAGE stays NULL when the file has no such picture. 0 when the file
+ * was read; else the number of the error that kept it from being read, or -1 for a NULL
+ * argument or a TYPE out of range. */
+TAGDECK_API int tagdeck_picture_read(const char* path, int32_t type, unsigned char** image, size_t* length, char** mime);
 
 /* Frees memory the library handed out (tagdeck_get_text); NULL does nothing. */
 TAGDECK_API void tagdeck_free(void* memory);

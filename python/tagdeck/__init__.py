@@ -22,7 +22,7 @@ import weakref
 
 from . import _native
 
-__all__ = ["Error", "RE3", "Edit", "PROPERTIES", "read", "__version__"]
+__all__ = ["Error", "RE3", "Edit", "PROPERTIES", "read", "frames", "picture", "__version__"]
 
 _lib = _native.load()
 
@@ -342,6 +342,70 @@ def read(path):
         for name in PROPERTIES:
             record[name] = getattr(control, name)
     return record
+
+
+def _frame_field(kind, text):
+    if kind == "number":
+        return int(text)
+    if kind == "boolean":
+        return text == "true"
+    return text
+
+
+def frames(path):
+    """What ``tagdeck frames --json PATH`` prints, as a dict: "file", "version" (None
+    without a tag of a version read), "frames" (a dict per frame in stored order: "code",
+    "flags", "size" and its content by kind) and, when the file has an RE3v1 record,
+    "record" with its "track" (None when it holds none).
+
+    A file that cannot be read raises :class:`Error` as :func:`read` does.
+    """
+    encoded = _c_path(path, "ReadRE3")
+    handle = _lib.tagdeck_frames_read(encoded)
+    if not handle:
+        _raise_last_error(path)
+    try:
+        listed = []
+        for index in range(_lib.tagdeck_frames_count(handle)):
+            frame = {}
+            for field in range(_lib.tagdeck_frame_field_count(handle, index)):
+                texts = [ctypes.c_char_p() for _ in range(3)]
+                if _lib.tagdeck_frame_field(handle, index, field, *(ctypes.byref(text) for text in texts)) != 0:
+                    _raise_last_error(path)
+                name, value, kind = (text.value.decode("utf-8", "replace") for text in texts)
+                frame[name] = _frame_field(kind, value)
+            listed.append(frame)
+        version = _lib.tagdeck_frames_version(handle)
+        result = {"file": os.fsdecode(os.fspath(path)), "version": version or None, "frames": listed}
+        track = _lib.tagdeck_frames_record_track(handle)
+        if track >= 0:
+            result["record"] = {"track": track or None}
+        return result
+    finally:
+        _lib.tagdeck_frames_free(handle)
+
+
+def picture(path, type=None):
+    """The image of a picture of the file's RE3v2 tag, as bytes: of TYPE (a number 0-20 or
+    a name such as "front cover", "back"), by default the front cover, else the first
+    picture; None when the file has no such picture. An unknown TYPE is ValueError; a file
+    that cannot be read raises :class:`Error`."""
+    encoded = _c_path(path, "ReadRE3")
+    wanted = -1
+    if type is not None:
+        wanted = _lib.tagdeck_picture_type(_c_text(str(type), "type"))
+        if wanted < 0:
+            raise ValueError("not a picture type: %r" % (type,))
+    image = ctypes.c_void_p()
+    length = ctypes.c_size_t()
+    if _lib.tagdeck_picture_read(encoded, wanted, ctypes.byref(image), ctypes.byref(length), None) != 0:
+        _raise_last_error(path)
+    if not image:
+        return None
+    try:
+        return ctypes.string_at(image, length.value)
+    finally:
+        _lib.tagdeck_free(image)
 
 
 def _typed(name, text):

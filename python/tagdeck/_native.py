@@ -55,6 +55,22 @@ _PROTOTYPES = {
         ctypes.c_int,
         [ctypes.c_void_p, ctypes.c_int32] + [ctypes.POINTER(ctypes.c_char_p)] * 4,
     ),
+    "tagdeck_frames_read": (ctypes.c_void_p, [ctypes.c_char_p]),
+    "tagdeck_frames_free": (None, [ctypes.c_void_p]),
+    "tagdeck_frames_version": (ctypes.c_int32, [ctypes.c_void_p]),
+    "tagdeck_frames_record_track": (ctypes.c_int32, [ctypes.c_void_p]),
+    "tagdeck_frames_count": (ctypes.c_int32, [ctypes.c_void_p]),
+    "tagdeck_frame_field_count": (ctypes.c_int32, [ctypes.c_void_p, ctypes.c_int32]),
+    "tagdeck_frame_field": (
+        ctypes.c_int,
+        [ctypes.c_void_p, ctypes.c_int32, ctypes.c_int32] + [ctypes.POINTER(ctypes.c_char_p)] * 3,
+    ),
+    "tagdeck_picture_type": (ctypes.c_int32, [ctypes.c_char_p]),
+    "tagdeck_picture_read": (
+        ctypes.c_int,
+        [ctypes.c_char_p, ctypes.c_int32, ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_size_t),
+         ctypes.POINTER(ctypes.c_void_p)],
+    ),
 }
 
 # The flags of tagdeck_edit_save, as the header defines them.

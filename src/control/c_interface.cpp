@@ -1,5 +1,6 @@
 #include "tagdeck/tagdeck.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "tagdeck/RE3.h"
 #include "tagdeck/edit.h"
 #include "tagdeck/error.h"
+#include "tagdeck/frames.h"
 #include "tagdeck/surface.h"
 
 #ifndef TAGDECK_VERSION_STRING
@@ -30,6 +32,17 @@ struct tagdeck_re3 {
 };
 
 // An edit as a C host holds it, with the warnings of its last save.
+struct tagdeck_frames {
+  tagdeck::FileFrames read;
+  // Each frame's fields as C texts: name, value, kind.
+  struct Field {
+    std::string_view name;
+    std::string value;
+    const char* kind;
+  };
+  std::vector<std::vector<Field>> fields;
+};
+
 struct tagdeck_edit {
   tagdeck::FileEdit edit;
   std::vector<tagdeck::EditWarning> warnings;
@@ -248,6 +261,17 @@ int propertyText(const char* function, Control&& control, const char* name, char
     require(value, function, "value");
     *value = mallocCopy(textOf(tagdeck::getProperty(re3, entry)));
   });
+}
+
+// A frame's field as C texts.
+tagdeck_frames::Field frameFieldText(const tagdeck::FrameField& field) {
+  struct Texts {
+    std::pair<std::string, const char*> operator()(const std::string& text) const { return {text, "text"}; }
+    std::pair<std::string, const char*> operator()(uint64_t number) const { return {std::to_string(number), "number"}; }
+    std::pair<std::string, const char*> operator()(bool flag) const { return {flag ? "true" : "false", "boolean"}; }
+  };
+  auto [value, kind] = std::visit(Texts{}, field.value);
+  return {field.name, std::move(value), kind};
 }
 
 }  // namespace
@@ -522,6 +546,76 @@ int tagdeck_edit_warning(const tagdeck_edit* edit, int32_t index, const char** f
     if (property) *property = warning.property.c_str();
     if (kind) *kind = tagdeck::warningKindName(warning.kind).data();
     if (detail) *detail = warning.detail.c_str();
+  });
+}
+
+tagdeck_frames* tagdeck_frames_read(const char* path) {
+  constexpr const char* kFunction = "tagdeck_frames_read";
+  std::unique_ptr<tagdeck_frames> frames;
+  guarded(kFunction, kFunction, [&] {
+    require(path, kFunction, "path");
+    frames = std::make_unique<tagdeck_frames>(tagdeck_frames{tagdeck::readFileFrames(path), {}});
+    for (const tagdeck::TagFrame& frame : frames->read.frames) {
+      auto& shown = frames->fields.emplace_back();
+      for (const tagdeck::FrameField& field : tagdeck::frameFields(frame)) shown.push_back(frameFieldText(field));
+    }
+  });
+  return frames.release();
+}
+
+void tagdeck_frames_free(tagdeck_frames* frames) { delete frames; }
+
+int32_t tagdeck_frames_version(const tagdeck_frames* frames) { return frames ? frames->read.version : -1; }
+
+int32_t tagdeck_frames_record_track(const tagdeck_frames* frames) {
+  return frames && frames->read.record ? frames->read.record->track : -1;
+}
+
+int32_t tagdeck_frames_count(const tagdeck_frames* frames) { return frames ? countOf(&frames->fields) : -1; }
+
+int32_t tagdeck_frame_field_count(const tagdeck_frames* frames, int32_t index) {
+  if (!frames || index < 0 || static_cast<std::size_t>(index) >= frames->fields.size()) return -1;
+  return countOf(&frames->fields[static_cast<std::size_t>(index)]);
+}
+
+int tagdeck_frame_field(const tagdeck_frames* frames, int32_t index, int32_t field, const char** name, const char** value,
+                        const char** kind) {
+  constexpr const char* kFunction = "tagdeck_frame_field";
+  return guarded(kFunction, kFunction, [&] {
+    require(frames, kFunction, "frames");
+    const tagdeck_frames::Field& shown = itemOf(itemOf(frames->fields, index, kFunction), field, kFunction);
+    if (name) *name = shown.name.data();
+    if (value) *value = shown.value.c_str();
+    if (kind) *kind = shown.kind;
+  });
+}
+
+int32_t tagdeck_picture_type(const char* text) {
+  if (!text) return -1;
+  const std::optional<uint8_t> type = tagdeck::pictureTypeFromUser(text);
+  return type ? *type : -1;
+}
+
+int tagdeck_picture_read(const char* path, int32_t type, unsigned char** image, size_t* length, char** mime) {
+  constexpr const char* kFunction = "tagdeck_picture_read";
+  if (image) *image = nullptr;
+  if (mime) *mime = nullptr;
+  if (length) *length = 0;
+  return guarded(kFunction, kFunction, [&] {
+    require(path, kFunction, "path");
+    require(image, kFunction, "image");
+    require(length, kFunction, "length");
+    if (type < -1 || type > 255) fail(kInterfaceError, kFunction, "no picture type " + std::to_string(type));
+    const std::optional<uint8_t> wanted = type < 0 ? std::nullopt : std::optional(static_cast<uint8_t>(type));
+    const std::optional<tagdeck::TagFrame> picture = tagdeck::readPicture(path, wanted);
+    if (!picture) return;
+    std::unique_ptr<char, decltype(&std::free)> mimeCopy(mime ? mallocCopy(picture->mime) : nullptr, &std::free);
+    auto* bytes = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(picture->image.size(), 1)));
+    if (!bytes) throw std::bad_alloc();
+    std::memcpy(bytes, picture->image.data(), picture->image.size());
+    *image = bytes;
+    *length = picture->image.size();
+    if (mime) *mime = mimeCopy.release();
   });
 }
 

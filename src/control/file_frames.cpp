@@ -40,7 +40,47 @@ std::optional<uint8_t> typeNamedBy(std::string_view name) {
   return firstWordMatches == 1 ? byFirstWord : std::nullopt;
 }
 
+std::string hexFlags(const TagFrame& frame) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string hex;
+  for (const uint8_t byte : frame.flags) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0F];
+  }
+  return hex;
+}
+
+// The fields of a frame's content by its shape.
+std::vector<FrameField> contentFields(const TagFrame& frame) {
+  switch (frame.shape) {
+    case FrameShape::Text: return {{"text", frame.text}};
+    case FrameShape::DescribedText: return {{"description", frame.description}, {"text", frame.text}};
+    case FrameShape::Comment: return {{"language", frame.language}, {"description", frame.description}, {"text", frame.text}};
+    case FrameShape::Url: return {{"url", frame.text}};
+    case FrameShape::DescribedUrl: return {{"description", frame.description}, {"url", frame.text}};
+    case FrameShape::Picture:
+      return {{"mime", frame.mime},
+              {"picture_type", uint64_t{frame.pictureType}},
+              {"picture_type_name", std::string(pictureTypeName(frame.pictureType))},
+              {"description", frame.description},
+              {"bytes", frame.bytes}};
+    case FrameShape::Other: break;
+  }
+  return {{"bytes", frame.bytes}};
+}
+
 }  // namespace
+
+std::vector<FrameField> frameFields(const TagFrame& frame) {
+  std::vector<FrameField> fields = {{"code", frame.code}, {"flags", hexFlags(frame)}, {"size", frame.storedSize}};
+  if (!frame.readable) {
+    fields.push_back({"readable", false});
+    return fields;
+  }
+  std::vector<FrameField> content = contentFields(frame);
+  fields.insert(fields.end(), std::make_move_iterator(content.begin()), std::make_move_iterator(content.end()));
+  return fields;
+}
 
 FileFrames readFileFrames(const std::string& path) {
   const control::FileSnapshot snapshot = control::readMp3Snapshot(path);

@@ -30,10 +30,11 @@ def field(text, width):
     return text.encode("latin-1").ljust(width, b" ")
 
 
-def mp3_bytes(title="Tag title", artist="Tag artist"):
-    """A version 3 tag with a title and an artist, one MPEG 1 layer 3 frame header and
-    silence, then an RE3v1 record with genre 17."""
-    frames = text_frame("TIT2", title) + text_frame("TPE1", artist)
+def mp3_bytes(title="Tag title", artist="Tag artist", frames=None):
+    """A version 3 tag with a title and an artist (or the frames given), one MPEG 1 layer 3
+    frame header and silence, then an RE3v1 record with genre 17."""
+    if frames is None:
+        frames = text_frame("TIT2", title) + text_frame("TPE1", artist)
     tag = b"RE3" + bytes([3, 0, 0]) + coded(len(frames)) + frames
     audio = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(1000)
     record = (b"TAG" + field("Record title", 30) + field("Record artist", 30) + field("", 30)
@@ -60,6 +61,12 @@ class FileCase(unittest.TestCase):
         with open(path, "wb") as file:
             file.write(content)
         return os.fsdecode(path)
+
+    def command(self):
+        command = os.environ.get("TAGDECK_COMMAND")
+        if not command:
+            self.skipTest("TAGDECK_COMMAND is not set: no tagdeck command to compare with")
+        return command
 
 
 class CreateTest(unittest.TestCase):
@@ -274,12 +281,6 @@ class EditTest(FileCase):
 
 
 class ReadTest(FileCase):
-    def command(self):
-        command = os.environ.get("TAGDECK_COMMAND")
-        if not command:
-            self.skipTest("TAGDECK_COMMAND is not set: no tagdeck command to compare with")
-        return command
-
     def test_record_order_and_file_key(self):
         path = self.write("song.mp3", mp3_bytes())
         record = tagdeck.read(path)
@@ -312,6 +313,48 @@ class ReadTest(FileCase):
         with self.assertRaises(tagdeck.Error) as raised:
             tagdeck.read(path)
         self.assertEqual(finished.stderr.strip(), str(raised.exception))
+
+
+def picture_frame(picture_type, image):
+    body = b"\x00image/png\x00" + bytes([picture_type]) + b"\x00" + image
+    return b"APIC" + coded(len(body)) + b"\x00\x00" + body
+
+
+class FramesTest(FileCase):
+    BACK = b"\xff\xd8\xff\xe0" + bytes(60)
+    FRONT = b"\x89PNG\r\n\x1a\n" + bytes(range(200))
+
+    def rich_file(self):
+        frames = (text_frame("TPOS", "1/2") + picture_frame(4, self.BACK) + picture_frame(3, self.FRONT)
+                  + b"PRIV" + coded(3) + b"\x40\x00" + b"abc")
+        return self.write("rich.mp3", mp3_bytes(frames=frames))
+
+    def test_frames_equal_command_json(self):
+        command = self.command()
+        for path in (self.rich_file(), self.write("song.mp3", mp3_bytes()), self.write("bare.mp3", bytes(500))):
+            with self.subTest(path=path):
+                printed = subprocess.run([command, "frames", "--json", path], check=True, capture_output=True).stdout
+                self.assertEqual(tagdeck.frames(path), json.loads(printed))
+
+    def test_frames_of_a_rich_file(self):
+        listed = tagdeck.frames(self.rich_file())
+        self.assertEqual(listed["version"], 3)
+        self.assertEqual(listed["frames"][0], {"code": "TPOS", "flags": "0000", "size": 4, "text": "1/2"})
+        self.assertEqual(listed["frames"][3], {"code": "PRIV", "flags": "4000", "size": 3, "bytes": 3})
+        self.assertEqual(listed["record"], {"track": None})  # the record holds no track
+        with self.assertRaises(tagdeck.Error) as raised:
+            tagdeck.frames(os.path.join(self.folder, "missing.mp3"))
+        self.assertEqual(raised.exception.number, 53)
+
+    def test_picture_by_type_byte_for_byte(self):
+        path = self.rich_file()
+        self.assertEqual(tagdeck.picture(path), self.FRONT)
+        self.assertEqual(tagdeck.picture(path, "back"), self.BACK)
+        self.assertEqual(tagdeck.picture(path, 4), self.BACK)
+        self.assertIsNone(tagdeck.picture(path, "leaflet page"))
+        self.assertIsNone(tagdeck.picture(self.write("song.mp3", mp3_bytes())))
+        with self.assertRaises(ValueError):
+            tagdeck.picture(path, "cover")
 
 
 if __name__ == "__main__":
