@@ -6,22 +6,27 @@
 namespace tagdeck::tagv2 {
 namespace {
 
-int32_t rankOf(FrameId id, const frames::Frame& frame, uint8_t version) {
+// A description of nothing but its terminator, the usual case, needs no decoding.
+bool hasNoDescription(const frames::CommentFrame& comment, uint8_t version) {
+  return comment.description().find_first_not_of('\0') == std::string::npos || descriptionText(comment, version).empty();
+}
+
+int32_t rankOf(FrameId id, const frames::Frame& frame, std::string_view code, uint8_t version) {
   if (id == FrameId::Comment) {
     const auto* comment = dynamic_cast<const frames::CommentFrame*>(&frame);
-    return comment && descriptionText(*comment, version).empty() ? 2 : 1;
+    return comment && hasNoDescription(*comment, version) ? 2 : 1;
   }
-  if (id == FrameId::Year) return frame.code() == kRecordingTimeCode ? 2 : 1;
+  if (id == FrameId::Year) return code == kRecordingTimeCode ? 2 : 1;
   return 1;
 }
 
 }  // namespace
 
-bool FrameChoice::chooses(FrameId id, const frames::Frame& frame) {
+bool FrameChoice::chooses(FrameId id, const frames::Frame& frame, std::string_view code) {
   int32_t& chosen = rank_[frameIndex(id)];
   // Nothing ranks above 2: once a frame of that rank is chosen, later ones need no look.
   if (chosen == 2) return false;
-  const int32_t rank = rankOf(id, frame, version_);
+  const int32_t rank = rankOf(id, frame, code, version_);
   if (rank <= chosen) return false;
   chosen = rank;
   return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "frames/frame.h"
 #include "tagv2/frame_ids.h"
@@ -15,8 +16,9 @@ class FrameChoice {
  public:
   explicit FrameChoice(uint8_t version) : version_(version) {}
 
-  // Whether this frame of the value takes the place of the one chosen so far.
-  bool chooses(FrameId id, const frames::Frame& frame);
+  // Whether this frame of the value, stored under code, takes the place of the one chosen
+  // so far.
+  bool chooses(FrameId id, const frames::Frame& frame, std::string_view code);
 
  private:
   uint8_t version_;

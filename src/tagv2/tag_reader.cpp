@@ -37,8 +37,7 @@ class ValueReader {
     } catch (const RuntimeError&) {
       return false;
     }
-    frame.setCode(walked.header.code);
-    if (choice_.chooses(*id, frame)) values_.texts[frameIndex(*id)] = frameText(frame, version_);
+    if (choice_.chooses(*id, frame, walked.header.code)) values_.texts[frameIndex(*id)] = frameText(frame, version_);
     return true;
   }
 

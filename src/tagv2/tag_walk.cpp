@@ -157,7 +157,7 @@ class ContentsReader {
     } catch (const RuntimeError&) {
       return false;
     }
-    if (!choice_.chooses(*id, *frame)) {
+    if (!choice_.chooses(*id, *frame, walked.header.code)) {
       addToStretch(contents_.stored, carried);
       return true;
     }
