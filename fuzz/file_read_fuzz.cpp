@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a whole file, the way a host reads a file the user picked: as an
-// MP3 file and as a WAV file. Nothing may crash, and reading the same file twice must give
-// the same properties.
+// MP3 file and as a WAV file, and lists its frames and takes its cover out. Nothing may
+// crash, and reading the same file twice must give the same properties.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "fuzz_file.h"
 #include "tagdeck/RE3.h"
+#include "tagdeck/frames.h"
 #include "tagdeck/surface.h"
 
 namespace {
@@ -40,5 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const tagdeck::RuntimeError&) {
     // A file that is not RIFF raises its error.
   }
+  // Every frame listed with its fields, and the cover taken out.
+  for (const tagdeck::TagFrame& frame : tagdeck::readFileFrames(file.path()).frames) tagdeck::frameFields(frame);
+  if (const auto cover = tagdeck::readPicture(file.path()); cover && cover->image.size() != cover->bytes) std::abort();
   return 0;
 }
