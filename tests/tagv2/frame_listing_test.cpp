@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "support/byte_builders.h"
 #include "tagv2/frame_listing.h"
+#include "written_tags.h"
 
 namespace tagdeck::tagv2 {
 namespace {
@@ -29,14 +29,6 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 
 Shown shownOf(const TagFrame& frame) {
   return {frame.shape, frame.readable, frame.language, frame.description, frame.text, frame.mime, frame.pictureType, frame.bytes};
-}
-
-Bytes compressed(const Bytes& data) {
-  uLongf length = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(length);
-  compress(out.data(), &length, data.data(), static_cast<uLong>(data.size()));
-  out.resize(length);
-  return out;
 }
 
 struct ListingCase {

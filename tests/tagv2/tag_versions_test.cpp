@@ -1,7 +1,6 @@
 // Tags as other programs write them in versions 2, 3 and 4: read to their values, and saved
 // in their own version with every frame not changed carried byte for byte.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -21,14 +20,6 @@ using namespace tagdeck::testing;
 Bytes plainSize(std::size_t size) {
   return {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
           static_cast<uint8_t>(size)};
-}
-
-Bytes compressed(const Bytes& data) {
-  uLongf length = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(length);
-  EXPECT_EQ(compress(out.data(), &length, data.data(), static_cast<uLong>(data.size())), Z_OK);
-  out.resize(length);
-  return out;
 }
 
 // What unsynchronisation stores: 00 after every FF that a byte >= E0 or 00 follows, and after

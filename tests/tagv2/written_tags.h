@@ -2,6 +2,8 @@
 
 // Builders for tags as this engine writes them and as other programs write them.
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,15 @@ inline Bytes plainFrame(const std::string& code, const Bytes& body, Bytes flags 
 inline Bytes paddedTag(const Bytes& frames) {
   const std::size_t pad = (257 - frames.size() % 257) % 257;
   return tag(concat({frames, zeros(pad)}));
+}
+
+// Data as a compressed frame holds it (zlib).
+inline Bytes compressed(const Bytes& data) {
+  uLongf length = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(length);
+  if (compress(out.data(), &length, data.data(), static_cast<uLong>(data.size())) != Z_OK) return {};
+  out.resize(length);
+  return out;
 }
 
 // A tag whose body keeps the given size, these frames then zero padding: the room a save keeps.
