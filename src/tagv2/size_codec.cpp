@@ -70,4 +70,14 @@ int32_t shift(int32_t value, int32_t count, ShiftDirection direction) {
   });
 }
 
+uint64_t decodePlainSize(std::span<const uint8_t> bytes) {
+  uint64_t number = 0;
+  for (const uint8_t byte : bytes) number = number << 8 | byte;
+  return number;
+}
+
+void encodePlainSize(uint64_t value, std::span<uint8_t> bytes) {
+  for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte, value >>= 8) *byte = static_cast<uint8_t>(value);
+}
+
 }  // namespace tagdeck::tagv2

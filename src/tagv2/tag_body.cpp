@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::size_t kSizeFieldLength = 4;
 
-uint64_t plainNumber(std::span<const uint8_t> bytes) {
-  uint64_t number = 0;
-  for (const uint8_t byte : bytes) number = number << 8 | byte;
-  return number;
-}
-
 // How long the extended header at the start of the bytes is, its size field included;
 // none when its size field is missing. Version 3 counts the bytes after the field, in a
 // plain number; version 4 counts them all, in 7-bit groups.
@@ -24,7 +18,7 @@ std::optional<uint64_t> extendedHeaderLength(std::span<const uint8_t> bytes, uin
   if (bytes.size() < kSizeFieldLength) return std::nullopt;
   const auto size = bytes.first(kSizeFieldLength);
   if (version == 4) return static_cast<uint64_t>(decodeSize(size));
-  return kSizeFieldLength + plainNumber(size);
+  return kSizeFieldLength + decodePlainSize(size);
 }
 
 }  // namespace

@@ -69,26 +69,26 @@ FrameHeader parseFrameHeader(std::span<const uint8_t> bytes, const FrameFormat& 
   if (bytes.size() < format.headerLength) raise(errSubscriptOutOfRange, "parseFrameHeader");
   FrameHeader header;
   header.code = platform::textOf(bytes.first(format.codeLength));
-  const auto size = bytes.subspan(format.codeLength, format.headerLength == kFrameHeaderLength ? 4 : 3);
+  const auto size = bytes.subspan(format.codeLength, format.sizeLength());
   copyBytes(size, std::span(header.size).last(size.size()));
-  if (format.headerLength == kFrameHeaderLength) copyBytes(bytes.subspan(8, 2), header.flags);
+  if (format.hasFlags()) copyBytes(bytes.subspan(format.codeLength + size.size(), 2), header.flags);
   return header;
 }
 
 Bytes frameHeaderBytes(const FrameFormat& format, std::string_view code, uint64_t bodySize, std::array<uint8_t, 2> flags) {
-  const std::size_t sizeLength = format.headerLength - format.codeLength - (format.version == 2 ? 0 : 2);
-  const uint64_t largest = format.version == 4 ? static_cast<uint64_t>(kLargestCodedSize) : (uint64_t{1} << (8 * sizeLength)) - 1;
+  const uint64_t largest =
+      format.version == 4 ? static_cast<uint64_t>(kLargestCodedSize) : (uint64_t{1} << (8 * format.sizeLength())) - 1;
   if (bodySize > largest) raise(errOverflow, "frameHeaderBytes");
   Bytes bytes(format.headerLength, 0);
   const std::string fitted = frames::fixedWidth(code, format.codeLength);
   std::copy(fitted.begin(), fitted.end(), bytes.begin());
-  const auto size = std::span(bytes).subspan(format.codeLength, sizeLength);
+  const auto size = std::span(bytes).subspan(format.codeLength, format.sizeLength());
   if (format.version == 4) {
     encodeSize(static_cast<int32_t>(bodySize), size);
   } else {
-    for (std::size_t i = 0; i < sizeLength; ++i) size[i] = static_cast<uint8_t>(bodySize >> (8 * (sizeLength - 1 - i)));
+    encodePlainSize(bodySize, size);
   }
-  if (format.version != 2) copyBytes(flags, std::span(bytes).last(2));
+  if (format.hasFlags()) copyBytes(flags, std::span(bytes).last(2));
   return bytes;
 }
 

@@ -56,11 +56,15 @@ struct FrameHeader {
   std::array<uint8_t, 2> flags{};  // none in version 2
 };
 
-// How a version lays out its frame headers.
+// How a version lays out its frame headers: code, size, then two flag bytes, except in
+// version 2 (a 3-character code, a 3-byte size, no flags).
 struct FrameFormat {
   uint8_t version = kTagVersion;
   std::size_t headerLength = kFrameHeaderLength;
   std::size_t codeLength = 4;
+
+  bool hasFlags() const { return version != 2; }
+  std::size_t sizeLength() const { return headerLength - codeLength - (hasFlags() ? 2 : 0); }
 };
 FrameFormat frameFormatOf(uint8_t version);
 

@@ -24,10 +24,6 @@ bool codeHoldsNul(const FrameHeader& header) {
 
 bool isCodeCharacter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'); }
 
-int64_t plainSize(const std::array<uint8_t, 4>& size) {
-  return int64_t{size[0]} << 24 | int64_t{size[1]} << 16 | int64_t{size[2]} << 8 | int64_t{size[3]};
-}
-
 // A tag body as the walk sees it: the stored bytes, zeros after them up to the declared end.
 class BodyView {
  public:
@@ -61,7 +57,7 @@ class BodyView {
   }
 
   int64_t frameSize(const FrameHeader& header, int64_t bodyStart) const {
-    const int64_t plain = plainSize(header.size);
+    const auto plain = static_cast<int64_t>(decodePlainSize(header.size));
     if (format_.version == 2) return plain;
     const int64_t coded = decodeSize(header.size);
     if (coded == plain || landsCleanly(bodyStart + coded)) return coded;
