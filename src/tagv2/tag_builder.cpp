@@ -27,33 +27,28 @@ bool allZero(Span bytes) {
 
 // An old tag as far as it can be read.
 struct OldTag {
-  TagHeader header;
-  TagBody body;  // the bytes of a readable tag; the contents view them
+  TagBody body;  // its header, and the bytes of a readable tag; the contents view them
   TagContents contents;
   uint64_t unreadable = 0;  // bytes past where reading stopped that are not padding
   std::array<const StoredFrame*, kModelledFrameCount> chosen{};  // the frame standing for each value
 
+  bool readable() const { return body.header.isReadable() && body.intact; }
   // A readable tag keeps its version; a new tag, and one that replaces another, gets ours.
-  uint8_t version() const { return body.header.isReadable() && body.intact ? body.header.version : kTagVersion; }
+  uint8_t version() const { return readable() ? body.header.version : kTagVersion; }
   TagShape shape() const {
-    const bool footer = version() == 4 && header.hasFooter();
-    return TagShape{version(), footer, header.isOurs() ? decodeSize(header.size) : 0};
+    const bool footer = version() == 4 && body.header.hasFooter();
+    return TagShape{version(), footer, body.header.isOurs() ? decodeSize(body.header.size) : 0};
   }
 };
 
-Span unreadPart(const OldTag& old, Span stored) {
-  if (!old.body.header.isReadable() || !old.body.intact) return stored;
-  return old.body.frames.subspan(std::min(old.contents.readTo, old.body.frames.size()));
-}
-
 OldTag readOldTag(Span oldTag) {
   OldTag old;
-  old.header = tagHeaderOf(oldTag);
-  if (!old.header.isOurs()) return old;
-  const Span stored = storedBody(oldTag, decodeSize(old.header.size));
   old.body = tagBodyOf(oldTag);
-  if (old.body.header.isReadable() && old.body.intact) old.contents = readTagBody(old.body);
-  const Span rest = unreadPart(old, stored);
+  if (!old.body.header.isOurs()) return old;
+  if (old.readable()) old.contents = readTagBody(old.body);
+  // What a readable tag's walk did not reach, else the whole body as stored.
+  const Span rest = old.readable() ? old.body.frames.subspan(std::min(old.contents.readTo, old.body.frames.size()))
+                                   : storedBody(oldTag, decodeSize(old.body.header.size));
   old.unreadable = allZero(rest) ? 0 : rest.size();
   for (const StoredFrame& frame : old.contents.stored) {
     if (frame.model) old.chosen[frameIndex(frame.id)] = &frame;
