@@ -48,15 +48,6 @@ std::string framesListing(const std::string& file, const FileFrames& frames) {
   return out;
 }
 
-// The extension an image's first bytes give, else its MIME type's.
-std::string_view extensionOf(const TagFrame& picture) {
-  if (const std::optional<ImageFormat> format = imageFormatOf(picture.image)) return format->extension;
-  for (const char* extension : {"jpeg", "png", "gif", "webp"}) {
-    if (picture.mime == std::string("image/") + extension) return picture.mime.substr(6) == "jpeg" ? "jpg" : extension;
-  }
-  return "bin";
-}
-
 // FILE-STEM.EXT beside the file.
 std::string besideTheFile(const std::string& file, std::string_view extension) {
   std::filesystem::path path(file);
@@ -100,7 +91,7 @@ int extractPicture(const std::string& file, const std::optional<std::string>& ty
     standardOutput().add(std::string_view(reinterpret_cast<const char*>(picture->image.data()), picture->image.size()));
     return outcome.status();
   }
-  const std::string path = output ? *output : besideTheFile(file, extensionOf(*picture));
+  const std::string path = output ? *output : besideTheFile(file, pictureExtension(*picture));
   if (!writeImage(path, picture->image, output.has_value())) {
     outcome.fail();
   } else {

@@ -82,4 +82,8 @@ struct ImageFormat {
 // An image's format by its first bytes: JPEG, PNG, GIF or WebP; none for anything else.
 TAGDECK_API std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> image);
 
+// The file extension for a picture read with its image: by the image's first bytes, else by
+// its MIME type, else "bin".
+TAGDECK_API std::string_view pictureExtension(const TagFrame& picture);
+
 }  // namespace tagdeck

@@ -8,6 +8,7 @@
 #include "tagdeck/frames.h"
 #include "tagv1/tag_v1.h"
 #include "tagv2/frame_listing.h"
+#include "tagv2/image_formats.h"
 
 namespace tagdeck {
 namespace {
@@ -19,12 +20,6 @@ constexpr std::array<std::string_view, 21> kPictureTypeNames = {
     "during performance", "movie screen capture", "bright coloured fish", "illustration", "band logotype",
     "publisher logotype",
 };
-
-bool startsWith(std::span<const uint8_t> bytes, std::string_view prefix, std::size_t at = 0) {
-  if (bytes.size() < at + prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                    [](char expected, uint8_t byte) { return static_cast<uint8_t>(expected) == byte; });
-}
 
 std::optional<uint8_t> typeNamedBy(std::string_view name) {
   std::optional<uint8_t> byFirstWord;
@@ -116,12 +111,12 @@ std::optional<TagFrame> readPicture(const std::string& path, std::optional<uint8
   return std::move(*found);
 }
 
-std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> image) {
-  if (startsWith(image, "\xFF\xD8\xFF")) return ImageFormat{"image/jpeg", "jpg"};
-  if (startsWith(image, "\x89PNG\r\n\x1A\n")) return ImageFormat{"image/png", "png"};
-  if (startsWith(image, "GIF87a") || startsWith(image, "GIF89a")) return ImageFormat{"image/gif", "gif"};
-  if (startsWith(image, "RIFF") && startsWith(image, "WEBP", 8)) return ImageFormat{"image/webp", "webp"};
-  return std::nullopt;
+std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> image) { return tagv2::imageFormatOfBytes(image); }
+
+std::string_view pictureExtension(const TagFrame& picture) {
+  std::optional<ImageFormat> format = tagv2::imageFormatOfBytes(picture.image);
+  if (!format) format = tagv2::imageFormatOfMime(picture.mime);
+  return format ? format->extension : "bin";
 }
 
 }  // namespace tagdeck

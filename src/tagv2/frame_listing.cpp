@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 #include "tagv2/frame_content.h"
 #include "tagv2/frame_text.h"
+#include "tagv2/image_formats.h"
 #include "tagv2/tag_body.h"
 #include "tagv2/tag_walk.h"
 
@@ -70,14 +71,6 @@ class BodyParts {
   bool complete_ = true;
 };
 
-// The MIME type of version 2's image formats.
-std::string mimeOfImageFormat(const std::string& format) {
-  if (format == "JPG") return "image/jpeg";
-  if (format == "PNG") return "image/png";
-  if (format == "GIF") return "image/gif";
-  return format;
-}
-
 void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t version, bool keepImage) {
   BodyParts parts(content, version);
   if (listed.shape == FrameShape::Other) {
@@ -92,7 +85,7 @@ void takeContent(TagFrame& listed, std::span<const uint8_t> content, uint8_t ver
   const uint8_t encoding = parts.byte();
   if (listed.shape == FrameShape::Comment) listed.language = platform::ansiToUtf8(asText(parts.fixed(kLanguageLength)));
   if (listed.shape == FrameShape::Picture) {
-    listed.mime = version == 2 ? mimeOfImageFormat(latin(parts.fixed(kVersion2ImageFormatLength)))
+    listed.mime = version == 2 ? mimeOfVersion2Format(latin(parts.fixed(kVersion2ImageFormatLength)))
                                : latin(parts.string(0));
     listed.pictureType = parts.byte();
   }

@@ -35,6 +35,17 @@ TEST(ImageFormat, ComesFromTheFirstBytes) {
   EXPECT_FALSE(imageFormatOf({}));
 }
 
+TEST(ImageFormat, APicturesExtensionComesFromItsBytesElseItsMimeType) {
+  TagFrame picture;
+  picture.mime = "image/gif";
+  picture.image = {0xFF, 0xD8, 0xFF, 0xE0};
+  EXPECT_EQ(pictureExtension(picture), "jpg");
+  picture.image = {1, 2, 3};
+  EXPECT_EQ(pictureExtension(picture), "gif");
+  picture.mime = "image/x-unknown";
+  EXPECT_EQ(pictureExtension(picture), "bin");
+}
+
 Bytes pictureFrame(uint8_t type, const Bytes& image) {
   return frame("APIC", concat({{0}, bytesOf("image/png"), {0, type}, {0}, image}));
 }
